@@ -1,0 +1,44 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace TestSupport {
+
+static QString env(const char* name)
+{
+    return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name));
+}
+
+QString sourceDir()
+{
+    return env("ZORV_TEST_SOURCE_DIR");
+}
+
+QString fixture(const QString& relativePath)
+{
+    return QDir(sourceDir()).filePath(QStringLiteral("data/") + relativePath);
+}
+
+QString freshScratchDir(const QString& name)
+{
+    QString base = env("ZORV_TEST_SCRATCH");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    QDir dir(QDir(base).filePath(name));
+    dir.removeRecursively();
+    dir.mkpath(QStringLiteral("."));
+    return dir.absolutePath();
+}
+
+QString appDir()
+{
+    return env("ZORV_APP_DIR");
+}
+
+QString devsimPath()
+{
+    return env("ZORV_DEVSIM");
+}
+
+} // namespace TestSupport

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace TestSupport {
+
+// Folder of the test's own sources (fixtures live in a "data" folder below it).
+QString sourceDir();
+QString fixture(const QString& relativePath);
+
+// A fresh, empty folder below the test's scratch area; removed and recreated on every call.
+QString freshScratchDir(const QString& name);
+
+// The application directory of the build (bin/) and the simulator inside it.
+QString appDir();
+QString devsimPath();
+
+} // namespace TestSupport
