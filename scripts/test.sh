@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 build_dir=${ZORV_BUILD_DIR:-build}
-bash scripts/with-xvfb.sh ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+bash scripts/with-xvfb.sh ctest --test-dir "$build_dir" --output-on-failure -j "${ZORV_JOBS:-$(nproc)}" "$@"
