@@ -19,6 +19,7 @@ constexpr int XmlPrintFull = -6;          // a piece brought length to size - 1
 // Prints the node and everything below it at buffer + length. size is the buffer's total size,
 // depth the indentation level; length is advanced past what was written. The buffer always holds a
 // NUL-terminated string up to length, and nothing is written past size - 1 characters and the NUL.
+// A missing node or buffer, or a length outside the buffer, gives XmlPrintFull and writes nothing.
 int Printe(const tinyxml2::XMLNode* node, char* buffer, int size, int depth, int& length);
 int Printe(const tinyxml2::XMLAttribute* attribute, char* buffer, int size, int depth, int& length);
 
