@@ -1,0 +1,51 @@
+#include "XMLAlarmFileIO.h"
+
+#include "XmlAtomicFile.h"
+#include "XmlPrint.h"
+
+#include <tinyxml2.h>
+
+int XMLAlarmFileIO::loadFile(const char* path, const Reader& read)
+{
+    if (!path)
+        return -101;
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path) != tinyxml2::XML_SUCCESS)
+        return -102;
+    return read(document);
+}
+
+int XMLAlarmFileIO::fromStream(const char* text, const Reader& read)
+{
+    if (!text || !*text)
+        return -101;
+    tinyxml2::XMLDocument document;
+    if (document.Parse(text) != tinyxml2::XML_SUCCESS)
+        return -101;
+    return read(document);
+}
+
+int XMLAlarmFileIO::saveFile(const char* path, const Builder& build)
+{
+    if (!path)
+        return -101;
+    tinyxml2::XMLDocument document;
+    if (int result = build(document); result < 0)
+        return result;
+    return XmlAtomicFile::save(document, path) ? 0 : -102;
+}
+
+int XMLAlarmFileIO::toStream(char* buffer, int size, int& length, const Builder& build)
+{
+    if (!buffer)
+        return -101;
+    tinyxml2::XMLDocument document;
+    if (int result = build(document); result < 0)
+        return result;
+    return DocToString(document, buffer, size, length) ? 0 : -102;
+}
+
+void XMLAlarmFileIO::addDeclaration(tinyxml2::XMLDocument& document)
+{
+    document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
+}

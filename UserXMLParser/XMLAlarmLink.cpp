@@ -1,0 +1,275 @@
+#include "XMLAlarmLink.h"
+
+#include "XMLAlarmFileIO.h"
+#include "XMLAlarmSource.h"
+#include "XMLAlarmType.h"
+#include "XMLAlarmTypeNames.h"
+
+#include "XmlNumber.h"
+
+#include <tinyxml2.h>
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+
+namespace {
+
+XMLElement* typeElement(XMLDocument& document, const char* name, const XMLAlarmType& type)
+{
+    XMLElement* element = document.NewElement(name);
+    element->SetAttribute("resumeTask", static_cast<int>(type.resumeTask));
+    element->SetAttribute("notice", static_cast<int>(type.notice));
+    element->SetAttribute("view", static_cast<int>(type.view));
+    element->SetAttribute("popVideo", static_cast<int>(type.popVideo));
+    if (type.soundFile[0])
+        element->SetAttribute("soundFile", type.soundFile);
+    for (int i = 0; i < type.policyCount(); ++i) {
+        const XMLAlarmPolicy* policy = type.policyAt(i);
+        XMLElement* child = document.NewElement("Policy");
+        child->SetAttribute("cameraId", policy->cameraId);
+        child->SetAttribute("window", static_cast<int>(policy->window));
+        child->SetAttribute("prePoint", static_cast<int>(policy->prePoint));
+        child->SetAttribute("action", static_cast<int>(policy->action));
+        child->SetAttribute("stay", static_cast<int>(policy->stay));
+        element->InsertEndChild(child);
+    }
+    for (int i = 0; i < type.actionCount(); ++i) {
+        const CXMLAlarmAction* action = type.actionAt(i);
+        XMLElement* child = document.NewElement("Action");
+        child->SetAttribute("cameraId", action->cameraId);
+        child->SetAttribute("action", static_cast<int>(action->action));
+        child->SetAttribute("auto", static_cast<int>(action->autoFlag));
+        child->SetAttribute("stay", static_cast<int>(action->stay));
+        element->InsertEndChild(child);
+    }
+    return element;
+}
+
+int readPolicy(const XMLElement* element, XMLAlarmPolicy& policy)
+{
+    const char* cameraId = element->Attribute("cameraId");
+    if (!cameraId)
+        return -402;
+    const char* window = element->Attribute("window");
+    const char* prePoint = element->Attribute("prePoint");
+    const char* action = element->Attribute("action");
+    const char* stay = element->Attribute("stay");
+    if (!window || !prePoint || !stay)
+        return -401;
+    policy.setCameraId(cameraId);
+    policy.window = XmlNumber::read<uint8_t>(window);
+    policy.prePoint = XmlNumber::read<uint8_t>(prePoint);
+    policy.action = action ? XmlNumber::read<uint32_t>(action) : 0;
+    policy.stay = XmlNumber::read<uint16_t>(stay);
+    return 0;
+}
+
+int readAction(const XMLElement* element, CXMLAlarmAction& action)
+{
+    const char* cameraId = element->Attribute("cameraId");
+    if (!cameraId)
+        return -402;
+    const char* autoFlag = element->Attribute("auto");
+    const char* kind = element->Attribute("action");
+    const char* stay = element->Attribute("stay");
+    if (!autoFlag || !kind || !stay)
+        return -401;
+    action.setCameraId(cameraId);
+    action.autoFlag = XmlNumber::read<uint8_t>(autoFlag);
+    action.action = XmlNumber::read<uint8_t>(kind);
+    action.stay = XmlNumber::read<uint16_t>(stay);
+    return 0;
+}
+
+} // namespace
+
+XMLAlarmLink::XMLAlarmLink() = default;
+
+XMLAlarmLink::~XMLAlarmLink() = default;
+
+XMLAlarmSource* XMLAlarmLink::getSource(const char* id) const
+{
+    if (!id)
+        return nullptr;
+    const auto it = m_sources.find(id);
+    return it == m_sources.end() ? nullptr : it->second.get();
+}
+
+bool XMLAlarmLink::isSourceExist(const char* id) const
+{
+    return getSource(id) != nullptr;
+}
+
+XMLAlarmSource* XMLAlarmLink::addSource(const char* id)
+{
+    if (!id)
+        return nullptr;
+    auto source = std::make_unique<XMLAlarmSource>(id);
+    auto& slot = m_sources[source->id()];
+    slot = std::move(source);
+    return slot.get();
+}
+
+int XMLAlarmLink::delSource(const char* id)
+{
+    if (!id)
+        return -1;
+    return m_sources.erase(id) > 0 ? 0 : -1;
+}
+
+void XMLAlarmLink::clearSources()
+{
+    m_sources.clear();
+}
+
+int XMLAlarmLink::delLinkPolicy(const char* cameraId)
+{
+    for (auto& entry : m_sources)
+        entry.second->delLinkPolicy(cameraId);
+    return 0;
+}
+
+int XMLAlarmLink::delLinkAction(const char* cameraId)
+{
+    for (auto& entry : m_sources)
+        entry.second->delLinkAction(cameraId);
+    return 0;
+}
+
+int XMLAlarmLink::delAllLinkPolicies(const char* cameraId)
+{
+    for (auto& entry : m_sources)
+        entry.second->delAllLinkPolicies(cameraId);
+    return 0;
+}
+
+int XMLAlarmLink::delAllLinkActions(const char* cameraId)
+{
+    for (auto& entry : m_sources)
+        entry.second->delAllLinkActions(cameraId);
+    return 0;
+}
+
+int XMLAlarmLink::copy(const XMLAlarmLink* source)
+{
+    if (!source)
+        return -1;
+    if (source == this)
+        return 0;
+    m_sources.clear();
+    for (const auto& entry : source->m_sources) {
+        std::unique_ptr<XMLAlarmSource> copy(entry.second->clone());
+        const std::string key = copy->id();
+        m_sources[key] = std::move(copy);
+    }
+    return 0;
+}
+
+XMLAlarmLink* XMLAlarmLink::clone() const
+{
+    auto* copy = new XMLAlarmLink;
+    copy->copy(this);
+    return copy;
+}
+
+int XMLAlarmLink::readAndClear(XMLDocument& document)
+{
+    clearSources();
+    return parseXmlInside(document);
+}
+
+int XMLAlarmLink::loadFile(const char* path)
+{
+    return XMLAlarmFileIO::loadFile(path, [this](XMLDocument& document) { return readAndClear(document); });
+}
+
+int XMLAlarmLink::fromStream(const char* text)
+{
+    return XMLAlarmFileIO::fromStream(text, [this](XMLDocument& document) { return readAndClear(document); });
+}
+
+int XMLAlarmLink::saveFile(const char* path) const
+{
+    return XMLAlarmFileIO::saveFile(path, [this](XMLDocument& document) { return packetXmlInside(document); });
+}
+
+int XMLAlarmLink::toStream(char* buffer, int size, int& length) const
+{
+    return XMLAlarmFileIO::toStream(buffer, size, length,
+                                    [this](XMLDocument& document) { return packetXmlInside(document); });
+}
+
+int XMLAlarmLink::packetXmlInside(XMLDocument& document) const
+{
+    XMLAlarmFileIO::addDeclaration(document);
+    XMLElement* root = document.NewElement("AlarmLink");
+    for (const auto& entry : m_sources) {
+        const XMLAlarmSource& source = *entry.second;
+        XMLElement* device = document.NewElement("AlarmDevice");
+        device->SetAttribute("id", source.id());
+        for (int i = 0; i < XMLAlarmTypeNames::Count; ++i) {
+            if (const XMLAlarmType* type = source.getAlarmType(XMLAlarmTypeNames::codeAt(i)))
+                device->InsertEndChild(typeElement(document, XMLAlarmTypeNames::nameAt(i), *type));
+        }
+        root->InsertEndChild(device);
+    }
+    document.InsertEndChild(root);
+    return 0;
+}
+
+int XMLAlarmLink::parseXmlInside(XMLDocument& document)
+{
+    const XMLElement* root = document.FirstChildElement("AlarmLink");
+    if (!root)
+        return -201;
+    for (const XMLElement* device = root->FirstChildElement("AlarmDevice"); device;
+         device = device->NextSiblingElement("AlarmDevice")) {
+        if (int result = parseSource(device))
+            return result;
+    }
+    return 0;
+}
+
+int XMLAlarmLink::parseSource(const XMLElement* element)
+{
+    const char* id = element->Attribute("id");
+    if (!id)
+        return -402;
+    XMLAlarmSource* source = addSource(id);
+    for (int i = 0; i < XMLAlarmTypeNames::Count; ++i) {
+        const XMLElement* typeNode = element->FirstChildElement(XMLAlarmTypeNames::nameAt(i));
+        if (!typeNode)
+            continue;
+        const char* resumeTask = typeNode->Attribute("resumeTask");
+        const char* notice = typeNode->Attribute("notice");
+        const char* view = typeNode->Attribute("view");
+        if (!resumeTask || !notice || !view)
+            return -401;
+        const char* popVideo = typeNode->Attribute("popVideo");
+        const char* soundFile = typeNode->Attribute("soundFile");
+
+        XMLAlarmType* type = source->addAlarmType(XMLAlarmTypeNames::codeAt(i));
+        type->resumeTask = XmlNumber::read<uint8_t>(resumeTask);
+        type->notice = XmlNumber::read<uint8_t>(notice);
+        type->view = XmlNumber::read<uint8_t>(view);
+        type->popVideo = popVideo ? XmlNumber::read<uint8_t>(popVideo) : 0;
+        if (soundFile)
+            type->setSoundFile(soundFile);
+
+        for (const XMLElement* child = typeNode->FirstChildElement("Policy"); child;
+             child = child->NextSiblingElement("Policy")) {
+            XMLAlarmPolicy policy;
+            if (int result = readPolicy(child, policy))
+                return result;
+            type->addPolicy(policy);
+        }
+        for (const XMLElement* child = typeNode->FirstChildElement("Action"); child;
+             child = child->NextSiblingElement("Action")) {
+            CXMLAlarmAction action;
+            if (int result = readAction(child, action))
+                return result;
+            type->addAction(action);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "XMLAlarmPolicy.h"
+
+#include "Utf8Field.h"
+
+void XMLAlarmPolicy::setCameraId(const char* text)
+{
+    Utf8Field::copy(cameraId, text);
+}
