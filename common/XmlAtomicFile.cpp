@@ -49,7 +49,9 @@ bool XmlAtomicFile::save(const tinyxml2::XMLDocument& document, const char* path
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const qint64 length = printer.CStrSize() - 1; // without the terminating NUL
-    if (file.write(printer.CStr(), length) != length) {
+    // A short write (a full disk, a file size limit) must not reach the rename: QSaveFile's commit
+    // alone does not always notice that its final flush failed.
+    if (file.write(printer.CStr(), length) != length || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }
