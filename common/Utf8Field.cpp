@@ -13,8 +13,10 @@ bool isContinuationByte(char c)
 
 size_t Utf8Field::copy(char* field, const char* text, size_t size)
 {
+    if (!field || size == 0)
+        return 0;
     size_t kept = ZB_OS::strncpy(field, text, size);
-    if (!field || !text || text[kept] == '\0')
+    if (!text || text[kept] == '\0')
         return kept;
     // Cut: step back over the bytes of a character that was split (a UTF-8 character has at most
     // three continuation bytes).
