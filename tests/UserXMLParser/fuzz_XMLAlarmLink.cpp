@@ -1,0 +1,8 @@
+#include "XMLAlarmLink.h"
+
+#include "AlarmFuzzRoundTrip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return alarmFuzzRoundTrip<XMLAlarmLink>(data, size);
+}
