@@ -3,16 +3,17 @@
 #include "QCommon.h"
 #include "QIniFile.h"
 
-QSkinReader::QSkinReader(const QString& skinDir) : m_strSkinDir(skinDir) {}
+#include <vector>
 
-QSkinReader::~QSkinReader() = default;
+QSkinReader::QSkinReader(const QString& skinDir, FileOpener open)
+    : m_strSkinDir(skinDir), m_open(std::move(open))
+{
+}
 
 template <class Record>
 QIniFile* QSkinReader::Open(const QSkinFile<Record>& file)
 {
-    m_files.push_back(std::make_unique<QIniFile>(
-        QCommon::PatchPath(m_strSkinDir, QString::fromLatin1(file.fileName))));
-    return m_files.back().get();
+    return m_open(QString::fromLatin1(file.fileName));
 }
 
 template <class Record>
@@ -72,11 +73,4 @@ void QSkinReader::ReadSkinAlarmConfigSetting(_skinalarmconfig_tag& record)
 void QSkinReader::ReadAlarmLinkVideoSetting(_skin_alarm_linkvideo_dlg_setting_tag& record)
 {
     Read(*Open(QSkinTables::AlarmLinkVideo()), QSkinTables::AlarmLinkVideo(), record);
-}
-
-std::vector<std::unique_ptr<QIniFile>> QSkinReader::TakeFiles()
-{
-    std::vector<std::unique_ptr<QIniFile>> files = std::move(m_files);
-    m_files.clear();
-    return files;
 }

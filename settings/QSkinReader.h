@@ -2,22 +2,24 @@
 
 // Reads the skin files of one skin directory into the skin records. Every value is read as text;
 // image values are joined to the skin directory (also when empty or absent), everything else is
-// stored as read. Each file gets its own QIniFile, which the reader hands to its owner.
+// stored as read. Each file is read through its own QIniFile, opened once by the reader's owner.
 
 #include "QSkinTables.h"
 
 #include <QString>
 
-#include <memory>
-#include <vector>
+#include <functional>
 
 class QIniFile;
 
 class QSkinReader
 {
 public:
-    explicit QSkinReader(const QString& skinDir);
-    ~QSkinReader();
+    // Returns the file object of the named skin file (the skin directory joined with the name); the
+    // caller of the reader owns it and keeps it open as long as it likes.
+    using FileOpener = std::function<QIniFile*(const QString& fileName)>;
+
+    QSkinReader(const QString& skinDir, FileOpener open);
 
     // The ten main-window and panel files into everything of the record but its settings-file group.
     void ReadSkinMainSetting(_skinmainconfig_tag& record);
@@ -28,9 +30,6 @@ public:
     void ReadSkinAlarmConfigSetting(_skinalarmconfig_tag& record);
     void ReadAlarmLinkVideoSetting(_skin_alarm_linkvideo_dlg_setting_tag& record);
 
-    // The file objects opened so far, in opening order; the reader keeps none of them afterwards.
-    std::vector<std::unique_ptr<QIniFile>> TakeFiles();
-
 private:
     template <class Record>
     QIniFile* Open(const QSkinFile<Record>& file);
@@ -38,5 +37,5 @@ private:
     void Read(QIniFile& ini, const QSkinFile<Record>& file, Record& record) const;
 
     QString m_strSkinDir;
-    std::vector<std::unique_ptr<QIniFile>> m_files;
+    FileOpener m_open;
 };

@@ -97,6 +97,33 @@ std::vector<Cell> uniform(int g, int count)
     return cells;
 }
 
+// Cuts holes into what is drawn already (details of a filled pictogram).
+void knockOut(QPainter& p, const QPainterPath& path)
+{
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPath(path);
+    p.restore();
+}
+
+QPainterPath rects(std::initializer_list<QRectF> list)
+{
+    QPainterPath path;
+    for (const QRectF& r : list)
+        path.addRect(r);
+    return path;
+}
+
+QPainterPath dots(std::initializer_list<QPointF> centres, qreal radius)
+{
+    QPainterPath path;
+    for (const QPointF& c : centres)
+        path.addEllipse(c, radius, radius);
+    return path;
+}
+
 void camera(QPainter& p, const QColor& c)
 {
     QPainterPath body;
@@ -263,6 +290,15 @@ const std::map<QString, GlyphFn>& glyphs()
              QPainterPath box;
              box.addRoundedRect(QRectF(2, 7, 20, 10), 1.5, 1.5);
              fill(p, c, box);
+             knockOut(p, rects({QRectF(4.5, 11, 8, 2)}));
+             knockOut(p, dots({{16.5, 12}, {19.5, 12}}, 1.2));
+         }},
+        {"nvr", [](QPainter& p, const QColor& c) {
+             QPainterPath box;
+             box.addRoundedRect(QRectF(2, 7, 20, 10), 1.5, 1.5);
+             fill(p, c, box);
+             knockOut(p, rects({QRectF(4.5, 9.5, 2, 5), QRectF(8, 9.5, 2, 5), QRectF(11.5, 9.5, 2, 5)}));
+             knockOut(p, dots({{18.5, 12}}, 1.3));
          }},
         {"dome", [](QPainter& p, const QColor& c) {
              QPainterPath base;
@@ -278,6 +314,8 @@ const std::map<QString, GlyphFn>& glyphs()
              QPainterPath tower;
              tower.addRoundedRect(QRectF(6, 2, 12, 20), 1.5, 1.5);
              fill(p, c, tower);
+             knockOut(p, rects({QRectF(8.5, 5, 7, 1.8), QRectF(8.5, 9, 7, 1.8)}));
+             knockOut(p, dots({{12, 17.5}}, 1.4));
          }},
         {"twoservers", [](QPainter& p, const QColor& c) {
              QPainterPath a;
@@ -286,11 +324,14 @@ const std::map<QString, GlyphFn>& glyphs()
              b.addRoundedRect(QRectF(13, 4, 9, 17), 1.2, 1.2);
              fill(p, c, a);
              fill(p, c, b);
+             knockOut(p, rects({QRectF(3.8, 7, 5.4, 1.6), QRectF(14.8, 7, 5.4, 1.6)}));
+             knockOut(p, dots({{6.5, 17}, {17.5, 17}}, 1.2));
          }},
         {"device", [](QPainter& p, const QColor& c) {
              QPainterPath screen;
              screen.addRoundedRect(QRectF(2, 4, 20, 13), 1.5, 1.5);
              fill(p, c, screen);
+             knockOut(p, rects({QRectF(4.2, 6.2, 15.6, 8.6)}));
              fill(p, c, polygon({{9, 17}, {15, 17}, {16, 21}, {8, 21}}));
          }},
         {"relay", [](QPainter& p, const QColor& c) {

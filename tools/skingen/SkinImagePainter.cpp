@@ -222,7 +222,7 @@ const std::map<QString, DeviceIconSpec>& deviceIcons()
         {"DVR", {"recorder", QColor(122, 170, 230), ""}},
         {"IPC", {"camera", QColor(122, 170, 230), ""}},
         {"IPSD", {"dome", QColor(122, 170, 230), ""}},
-        {"NVR", {"recorder", QColor(150, 200, 160), ""}},
+        {"NVR", {"nvr", QColor(150, 200, 160), ""}},
         {"NVS", {"device", QColor(190, 170, 230), ""}},
         {"SVR", {"server", QColor(200, 190, 150), ""}},
         {"SVR_BS", {"twoservers", QColor(200, 190, 150), ""}},
