@@ -1,0 +1,95 @@
+#pragma once
+
+#include "QAlarmInfo.h"
+#include "QDevInfo.h"
+
+#include <QReadWriteLock>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include <map>
+#include <set>
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}
+
+// OEM variants of the login; the program uses none.
+enum SPECIAL_OEM : qint32 { SPECIAL_OEM_NONE = 0 };
+
+// The device registry: one record per device keyed by device id, the pool of free ids, the path
+// of Device.xml and the registry lock. Every operation hands out copies; a caller changes a
+// record by copying it out, changing the copy and writing it back whole.
+class QDeviceManager
+{
+public:
+    static constexpr quint32 FirstDeviceId = 1001;
+    static constexpr int DefaultMaxCount = 50;
+
+    // Results of WriteDeviceInfoToXML.
+    enum WriteResult {
+        WriteOk = 0,
+        WriteFailed = -1,     // the file could not be written; the old one is unchanged
+        WriteNoPath = -2,
+        WriteNoKey = -3,      // passwords cannot be protected; nothing written
+    };
+
+    QDeviceManager();
+    ~QDeviceManager();
+    QDeviceManager(const QDeviceManager&) = delete;
+    QDeviceManager& operator=(const QDeviceManager&) = delete;
+
+    int SetDeviceMaxCount(unsigned int count);
+    void SetOEMType(SPECIAL_OEM type);
+    bool IsMaxCount() const;
+
+    // Free-id pool; no lock of its own (see AddDevice, DelDevice).
+    quint32 GetaFreeDeviceID(); // 0 when no id is free
+    void TakeBackFreeDevId(const quint32& id);
+    void RemoveSpicialDevId(quint32 id);
+
+    int AddDevice(QDevInfo& dev);
+    int DelDevice(quint32 id);
+    void GetDevice(quint32 id, QDevInfo& out) const;
+    void UpdateDevice(quint32 id, const QDevInfo& dev);
+    void GetDevByHandle(qint32 loginHandle, QDevInfo& out) const;
+    int Clear();
+
+    int GetAllDevice(QVector<QDevInfo>& devs) const;
+    int GetAllDeviceWithoutSort(QVector<QDevInfo>& devs) const;
+    void GetAllLoginedDevice(QVector<QDevInfo>& devs) const;
+    void GetDeviceTypes(std::set<QString>& types) const;
+
+    // Names of the device and of the channel or alarm input that id names; "" when unknown.
+    int GetChannelInfo(quint32 id, QString& devName, QString& chnName) const;
+    int GetChannelInfo(quint32 id, QDevChannelInfo& chn) const;
+
+    // Device.xml.
+    int ReadDeviceInfo(const QString& path);
+    int LoadDeviceInfoFromXML(const QString& path);
+    // The loader's work on the file's text (also used by tests).
+    int LoadDeviceInfoFromText(const QByteArray& text);
+    int ReadDevAlarmOutputChnlInfo(const tinyxml2::XMLElement* device, QDevInfo& dev);
+    int WriteDeviceInfoToXML(const QString& path);
+
+    // Parses one device message into the alarm state of the device logged in with loginHandle;
+    // returns its id, or -1 when no device has that handle.
+    qint64 UpdateDeviceAlarmInfo(qint32 loginHandle, quint32 command, const char* body, quint32 length,
+                                 QVector<QAlarmInfo>& alarms);
+
+private:
+    void FillFreeIdPool();
+    class PasswordKey;
+    void ReadDeviceElement(const tinyxml2::XMLElement* device, QDevInfo& dev, PasswordKey& key);
+    int BuildDocument(tinyxml2::XMLDocument& doc);
+
+    std::map<quint32, QDevInfo> m_devInfoMap;
+    qint32 m_nDevCount = 0;
+    QString m_strFilePath;
+    mutable QReadWriteLock m_rwLock;
+    quint32 m_nMaxCount = DefaultMaxCount;
+    std::map<quint32, quint32> m_freeIdMap;
+    SPECIAL_OEM m_nOemType = SPECIAL_OEM_NONE;
+};

@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes to the device list loader, writes what it loaded and loads that again:
+// the second load must give the same devices, and every count must stay within its table.
+
+#include "QDeviceManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void checkBounds(const QVector<QDevInfo>& devs)
+{
+    for (const QDevInfo& d : devs) {
+        check(d.nDevId != 0);
+        check(d.nChannelNum >= 0 && d.nChannelNum <= QDevInfo::MaxChannels);
+        check(d.nAlarmInNum >= 0 && d.nAlarmInNum <= QDevInfo::MaxAlarmInputs);
+        check(d.nAlarmOutNum >= 0 && d.nAlarmOutNum <= QDevInfo::MaxAlarmOutputs);
+        check(d.szIp[QDevInfo::IpSize - 1] == 0 && d.szUser[QDevInfo::UserSize - 1] == 0);
+        check(d.szPassword[QDevInfo::PasswordSize - 1] == 0);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_DeviceXml";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_DeviceXml.xml"));
+
+    QDeviceManager reg;
+    reg.SetDeviceMaxCount(8);
+    const int rc = reg.LoadDeviceInfoFromText(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    QVector<QDevInfo> first;
+    reg.GetAllDeviceWithoutSort(first);
+    check(rc == 0 || first.isEmpty());
+    check(first.size() <= 8);
+    checkBounds(first);
+    if (first.isEmpty())
+        return 0;
+
+    QFile::remove(path);
+    check(reg.WriteDeviceInfoToXML(path) == 0);
+    QDeviceManager again;
+    again.SetDeviceMaxCount(8);
+    check(again.LoadDeviceInfoFromXML(path) == 0);
+    QVector<QDevInfo> second;
+    again.GetAllDeviceWithoutSort(second);
+    check(second.size() == first.size());
+    for (int i = 0; i < first.size(); ++i) {
+        const QDevInfo& a = first[i];
+        const QDevInfo& b = second[i];
+        // The parser turns a carriage return into a line feed; nothing else may change.
+        check(a.nDevId == b.nDevId && a.nPort == b.nPort);
+        check(QString(a.strTitle).replace(QLatin1Char('\r'), QLatin1Char('\n')) ==
+              QString(b.strTitle).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        check(QByteArray(a.szIp).replace('\r', '\n') == QByteArray(b.szIp).replace('\r', '\n'));
+        check(qstrcmp(a.szPassword, b.szPassword) == 0);
+        check(a.nChannelNum == b.nChannelNum && a.nAlarmOutNum == b.nAlarmOutNum);
+    }
+    return 0;
+}
