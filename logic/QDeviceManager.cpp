@@ -1,13 +1,17 @@
 #include "QDeviceManager.h"
 
+#include "QSystemInfo.h"
+
 #include <map>
 
 QDeviceManager::QDeviceManager() = default;
 QDeviceManager::~QDeviceManager() = default;
 
+// Capped at the settings' limit, so that a wrapped negative count cannot make Clear fill
+// billions of ids.
 int QDeviceManager::SetDeviceMaxCount(unsigned int count)
 {
-    m_nMaxCount = count;
+    m_nMaxCount = qMin(count, unsigned(QSystemInfo::DevMaxCountLimit));
     return 0;
 }
 

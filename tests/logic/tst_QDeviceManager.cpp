@@ -36,6 +36,7 @@ private slots:
     void explicitIdLeavesPoolAndFullRegistryRefuses();
     void freeIdIsNeverOneInUse();
     void freeIdIsZeroWhenNoneIsFree();
+    void hugeMaximumIsCapped();
     void addingExistingIdReplaces();
     void deleteUpdateGetOfUnknownIds();
     void getDevByHandle();
@@ -128,6 +129,21 @@ void tst_QDeviceManager::freeIdIsZeroWhenNoneIsFree()
     two.RemoveSpicialDevId(1001);
     two.RemoveSpicialDevId(4242); // not in the pool: nothing happens
     QCOMPARE(two.GetaFreeDeviceID(), 0u);
+}
+
+void tst_QDeviceManager::hugeMaximumIsCapped()
+{
+    QDeviceManager reg;
+    reg.SetDeviceMaxCount(unsigned(-5)); // a negative setting passed on unchecked
+    reg.Clear();
+    quint32 last = 0;
+    int added = 0;
+    for (QDevInfo dev; reg.AddDevice(dev) == 0; dev = QDevInfo(), ++added)
+        last = dev.nDevId;
+    QCOMPARE(added, 1000);
+    QCOMPARE(last, 2000u);
+    QVERIFY(reg.IsMaxCount());
+    QCOMPARE(reg.GetaFreeDeviceID(), 0u);
 }
 
 void tst_QDeviceManager::addingExistingIdReplaces()
