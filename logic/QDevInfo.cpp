@@ -24,13 +24,3 @@ void QDevInfo::SetDefaultState()
         channel.nStreamCaps = 0;
     nStateTime = static_cast<quint32>(QDateTime::currentSecsSinceEpoch());
 }
-
-void QDevInfo::CopyToField(char* field, int size, const char* text)
-{
-    if (!field || size < 1)
-        return;
-    const size_t length = text ? strnlen(text, size_t(size - 1)) : 0;
-    if (length)
-        std::memcpy(field, text, length);
-    std::memset(field + length, 0, size_t(size) - length);
-}

@@ -38,9 +38,6 @@ public:
 
     QDevInfo();
 
-    // Copies at most size - 1 bytes of text into a fixed 8-bit field, NUL-padded.
-    static void CopyToField(char* field, int size, const char* text);
-
     // Resets the run-time state after a logoff; keeps what the operator entered, the counts,
     // names, ids and the alarm state block.
     void SetDefaultState();

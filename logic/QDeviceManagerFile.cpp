@@ -2,21 +2,20 @@
 
 #include "QDeviceManager.h"
 
-#include "QAtomicFileWriter.h"
 #include "QPasswordCipher.h"
 #include "QSecretKeyFile.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
+#include "Utf8Field.h"
+#include "XmlAtomicFile.h"
+#include "XmlNumber.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <sodium.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -26,37 +25,67 @@ using tinyxml2::XMLElement;
 namespace {
 
 constexpr int kPlainPasswordBytes = QDevInfo::PasswordSize - 1;
-const char kDamagedSuffix[] = ".damaged";
 
-// Plain decimal conversion: leading blanks and one sign, digits up to the first other
-// character, 0 without digits. Saturates instead of overflowing.
-long long decimalValue(const char* text)
+// Plain decimal conversion (leading blanks and one sign, digits up to the first other
+// character, 0 without digits), wide enough for any count or number of the file.
+qint64 decimalValue(const char* text)
 {
-    if (!text)
-        return 0;
-    while (std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-')
-        negative = *text++ == '-';
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        if (value < LLONG_MAX / 10)
-            value = value * 10 + (*text - '0');
-        else
-            value = LLONG_MAX;
-    }
-    return negative ? -value : value;
+    return static_cast<qint64>(XmlNumber::leading(text));
+}
+
+// The 0-based number of a child element from its num attribute; -1 when it names none.
+qint64 childNumber(const XMLElement* element, bool absentIsFirst)
+{
+    const char* num = element->Attribute("num");
+    if (!num)
+        return absentIsFirst ? 0 : -1;
+    const qint64 value = decimalValue(num);
+    return value >= 1 ? value - 1 : -1;
 }
 
 int clampedCount(const XMLElement* element, const char* name, int maximum)
 {
-    return int(std::clamp<long long>(decimalValue(element->Attribute(name)), 0, maximum));
+    return int(std::clamp<qint64>(decimalValue(element->Attribute(name)), 0, maximum));
 }
 
 QString utf8Attribute(const XMLElement* element, const char* name)
 {
     return QString::fromUtf8(element->Attribute(name));
+}
+
+// Walks the children called name in document order and hands each one whose number lies below
+// count to apply, until count of them were accepted; the others are skipped and do not count.
+template <typename Apply>
+void readChildren(const XMLElement* device, const char* name, int count, bool absentIsFirst, Apply apply)
+{
+    int accepted = 0;
+    for (const XMLElement* e = device && count > 0 ? device->FirstChildElement(name) : nullptr;
+         e && accepted < count; e = e->NextSiblingElement(name)) {
+        const qint64 number = childNumber(e, absentIsFirst);
+        if (number < 0 || number >= count)
+            continue;
+        apply(int(number), e);
+        ++accepted;
+    }
+}
+
+// Appends a child numbered k + 1 with its id and title.
+XMLElement* addChild(XMLElement* device, const char* name, int k, quint32 id, const QString& title)
+{
+    XMLElement* child = device->InsertNewChildElement(name);
+    child->SetAttribute("num", k + 1);
+    child->SetAttribute("id", unsigned(id));
+    child->SetAttribute("title", title.toUtf8().constData());
+    return child;
+}
+
+// A child's id and title, each when present.
+void readIdAndName(const XMLElement* e, quint32& id, QString& name)
+{
+    if (const char* text = e->Attribute("id"))
+        id = XmlNumber::read<quint32>(text);
+    if (e->Attribute("title"))
+        name = utf8Attribute(e, "title");
 }
 
 // Replaces the application directory followed by "/" with "./".
@@ -73,29 +102,6 @@ QString relativeToAppDir(const QString& path)
 QByteArray associatedData(quint32 devId)
 {
     return QByteArray::number(devId);
-}
-
-// Moves a file that is not well-formed XML aside before it is replaced, so that the device
-// list it held can still be recovered by hand. False when it exists, is damaged and stays.
-bool keepDamagedFileAside(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = file.readAll();
-    file.close();
-    if (text.isEmpty())
-        return true;
-    XMLDocument doc;
-    if (doc.Parse(text.constData(), size_t(text.size())) == tinyxml2::XML_SUCCESS)
-        return true;
-    if (QAtomicFileWriter::KeepAside(path, QLatin1String(kDamagedSuffix)) != QAtomicFileWriter::Ok) {
-        qWarning("Device list %s is damaged and cannot be moved aside; it is left as it is",
-                 qPrintable(path));
-        return false;
-    }
-    qWarning("Device list %s was damaged; kept as %s%s", qPrintable(path), qPrintable(path), kDamagedSuffix);
-    return true;
 }
 
 } // namespace
@@ -201,88 +207,51 @@ int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
 
 void QDeviceManager::ReadDeviceElement(const XMLElement* device, QDevInfo& dev, PasswordKey& key)
 {
-    if (const char* id = device->Attribute("id")) {
-        const long long value = decimalValue(id);
-        dev.nDevId = value > 0 && value <= UINT_MAX ? quint32(value) : 0;
-    }
+    dev.nDevId = XmlNumber::read<quint32>(device->Attribute("id")); // absent: 0, given a free id
     dev.strTitle = utf8Attribute(device, "title");
     dev.strDesc = utf8Attribute(device, "desc");
     dev.strManufacturer = utf8Attribute(device, "manufacturer");
     dev.strModel = utf8Attribute(device, "model");
-    QDevInfo::CopyToField(dev.szIp, QDevInfo::IpSize, device->Attribute("ip"));
-    QDevInfo::CopyToField(dev.szDevType, QDevInfo::DevTypeSize, device->Attribute("type"));
-    QDevInfo::CopyToField(dev.szCardSn, QDevInfo::CardSnSize, device->Attribute("cardsn"));
-    QDevInfo::CopyToField(dev.szUser, QDevInfo::UserSize, device->Attribute("user"));
+    Utf8Field::copy(dev.szIp, device->Attribute("ip"));
+    Utf8Field::copy(dev.szDevType, device->Attribute("type"));
+    Utf8Field::copy(dev.szCardSn, device->Attribute("cardsn"));
+    Utf8Field::copy(dev.szUser, device->Attribute("user"));
 
     const QByteArray stored(device->Attribute("password"));
     if (stored.size() > kPlainPasswordBytes && QPasswordCipher::IsProtectedForm(stored)) {
         QByteArray plain;
         const QByteArray* k = key.get();
         if (k && QPasswordCipher::Unprotect(*k, stored, associatedData(dev.nDevId), plain) == QPasswordCipher::Ok)
-            QDevInfo::CopyToField(dev.szPassword, QDevInfo::PasswordSize, plain.constData());
+            Utf8Field::copy(dev.szPassword, plain.constData());
         else
             qWarning("Device list: the password of device %u cannot be restored; it is left empty", dev.nDevId);
         sodium_memzero(plain.data(), size_t(plain.size()));
     } else {
-        QDevInfo::CopyToField(dev.szPassword, QDevInfo::PasswordSize, stored.constData());
+        Utf8Field::copy(dev.szPassword, stored.constData());
     }
 
     if (const char* port = device->Attribute("port"))
-        dev.nPort = quint16(decimalValue(port) & 0xFFFF);
-    dev.nLoginType = int(std::clamp<long long>(decimalValue(device->Attribute("logintype")), INT_MIN, INT_MAX));
+        dev.nPort = XmlNumber::read<quint16>(port);
+    dev.nLoginType = XmlNumber::read<qint32>(device->Attribute("logintype"));
 
     dev.nChannelNum = clampedCount(device, "channel", QDevInfo::MaxChannels);
-    int accepted = 0;
-    for (const XMLElement* e = device->FirstChildElement("Channel"); e && accepted < dev.nChannelNum;
-         e = e->NextSiblingElement("Channel")) {
-        const long long number = e->Attribute("num") ? decimalValue(e->Attribute("num")) - 1 : 0;
-        if (number < 0 || number >= dev.nChannelNum)
-            continue;
-        QDevChannelInfo& channel = dev.channelInfo[number];
-        if (const char* id = e->Attribute("id"))
-            channel.nChannelId = quint32(decimalValue(id));
-        if (e->Attribute("title"))
-            channel.strName = utf8Attribute(e, "title");
-        ++accepted;
-    }
-
+    readChildren(device, "Channel", dev.nChannelNum, true, [&](int k, const XMLElement* e) {
+        readIdAndName(e, dev.channelInfo[k].nChannelId, dev.channelInfo[k].strName);
+    });
     dev.nAlarmInNum = clampedCount(device, "alarm", QDevInfo::MaxAlarmInputs);
-    accepted = 0;
-    for (const XMLElement* e = device->FirstChildElement("Alarm"); e && accepted < dev.nAlarmInNum;
-         e = e->NextSiblingElement("Alarm")) {
-        const long long number = e->Attribute("num") ? decimalValue(e->Attribute("num")) - 1 : 0;
-        if (number < 0 || number >= dev.nAlarmInNum)
-            continue;
-        QDevAlarmChannelInfo& input = dev.alarmInInfo[number];
-        if (const char* id = e->Attribute("id"))
-            input.nAlarmChnId = quint32(decimalValue(id));
-        if (e->Attribute("title"))
-            input.strName = utf8Attribute(e, "title");
-        ++accepted;
-    }
-
+    readChildren(device, "Alarm", dev.nAlarmInNum, true, [&](int k, const XMLElement* e) {
+        readIdAndName(e, dev.alarmInInfo[k].nAlarmChnId, dev.alarmInInfo[k].strName);
+    });
     ReadDevAlarmOutputChnlInfo(device, dev);
 }
 
 int QDeviceManager::ReadDevAlarmOutputChnlInfo(const XMLElement* device, QDevInfo& dev)
 {
     dev.nAlarmOutNum = device ? clampedCount(device, "AlarmOutputChnlCnt", QDevInfo::MaxAlarmOutputs) : 0;
-    int accepted = 0;
-    for (const XMLElement* e = device && dev.nAlarmOutNum ? device->FirstChildElement("AlarmOutputChnl") : nullptr;
-         e && accepted < dev.nAlarmOutNum; e = e->NextSiblingElement("AlarmOutputChnl")) {
-        if (!e->Attribute("num"))
-            continue;
-        const long long number = decimalValue(e->Attribute("num")) - 1;
-        if (number < 0 || number >= dev.nAlarmOutNum)
-            continue;
-        QDevAlarmChannelInfo& output = dev.alarmOutInfo[number];
-        if (const char* id = e->Attribute("id"))
-            output.nAlarmChnId = quint32(decimalValue(id));
-        if (e->Attribute("title"))
-            output.strName = utf8Attribute(e, "title");
-        output.byState = 0;
-        ++accepted;
-    }
+    readChildren(device, "AlarmOutputChnl", dev.nAlarmOutNum, false, [&](int k, const XMLElement* e) {
+        readIdAndName(e, dev.alarmOutInfo[k].nAlarmChnId, dev.alarmOutInfo[k].strName);
+        dev.alarmOutInfo[k].byState = 0;
+    });
     return 0;
 }
 
@@ -338,31 +307,19 @@ int QDeviceManager::BuildDocument(XMLDocument& doc)
         if (dev.nChannelNum >= 1 && dev.nChannelNum <= QDevInfo::MaxChannels) {
             const bool camera = dev.nChannelNum == 1 &&
                 (std::strcmp(dev.szDevType, "IPC") >= 0 || std::strcmp(dev.szDevType, "IPSD") >= 0);
-            for (int k = 0; k < dev.nChannelNum; ++k) {
-                XMLElement* c = e->InsertNewChildElement("Channel");
-                c->SetAttribute("num", k + 1);
-                c->SetAttribute("id", unsigned(dev.channelInfo[k].nChannelId));
-                c->SetAttribute("title", dev.channelInfo[k].strName.toUtf8().constData());
-                c->SetAttribute("camera", camera ? "10" : "0");
-            }
+            for (int k = 0; k < dev.nChannelNum; ++k)
+                addChild(e, "Channel", k, dev.channelInfo[k].nChannelId, dev.channelInfo[k].strName)
+                    ->SetAttribute("camera", camera ? "10" : "0");
         }
         e->SetAttribute("alarm", dev.nAlarmInNum);
         if (dev.nAlarmInNum >= 1 && dev.nAlarmInNum <= QDevInfo::MaxAlarmInputs) {
-            for (int k = 0; k < dev.nAlarmInNum; ++k) {
-                XMLElement* a = e->InsertNewChildElement("Alarm");
-                a->SetAttribute("num", k + 1);
-                a->SetAttribute("id", unsigned(dev.alarmInInfo[k].nAlarmChnId));
-                a->SetAttribute("title", dev.alarmInInfo[k].strName.toUtf8().constData());
-            }
+            for (int k = 0; k < dev.nAlarmInNum; ++k)
+                addChild(e, "Alarm", k, dev.alarmInInfo[k].nAlarmChnId, dev.alarmInInfo[k].strName);
         }
         e->SetAttribute("AlarmOutputChnlCnt", dev.nAlarmOutNum);
         if (dev.nAlarmOutNum >= 1 && dev.nAlarmOutNum <= QDevInfo::MaxAlarmOutputs) {
-            for (int k = 0; k < dev.nAlarmOutNum; ++k) {
-                XMLElement* o = e->InsertNewChildElement("AlarmOutputChnl");
-                o->SetAttribute("num", k + 1);
-                o->SetAttribute("id", unsigned(dev.alarmOutInfo[k].nAlarmChnId));
-                o->SetAttribute("title", dev.alarmOutInfo[k].strName.toUtf8().constData());
-            }
+            for (int k = 0; k < dev.nAlarmOutNum; ++k)
+                addChild(e, "AlarmOutputChnl", k, dev.alarmOutInfo[k].nAlarmChnId, dev.alarmOutInfo[k].strName);
         }
     }
     return WriteOk;
@@ -380,15 +337,8 @@ int QDeviceManager::WriteDeviceInfoToXML(const QString& path)
         qWarning("Device list %s not written: the passwords cannot be protected", qPrintable(target));
         return built;
     }
-    tinyxml2::XMLPrinter printer;
-    doc.Print(&printer);
-    const QByteArray text(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
-
-    if (!keepDamagedFileAside(target))
-        return WriteFailed;
-    const int rc = QAtomicFileWriter::Write(target, text);
-    if (rc != QAtomicFileWriter::Ok) {
-        qWarning("Device list %s cannot be written (%d); the old file is unchanged", qPrintable(target), rc);
+    if (!XmlAtomicFile::save(doc, QFile::encodeName(target).constData())) {
+        qWarning("Device list %s cannot be written; the file there is unchanged", qPrintable(target));
         return WriteFailed;
     }
     return WriteOk;

@@ -15,8 +15,6 @@ private slots:
     void setDefaultStateResetsRunStateOnly();
     void idFormulas_data();
     void idFormulas();
-    void copyToFieldCutsAndTerminates_data();
-    void copyToFieldCutsAndTerminates();
 };
 
 void tst_QDevInfo::newRecordHasDefaults()
@@ -133,32 +131,6 @@ void tst_QDevInfo::idFormulas()
     QCOMPARE(QDevInfo::DevIdOf(id), 1017u);
     QCOMPARE(QDevInfo::InDevicePartOf(id), inDevicePart);
     QCOMPARE(QDevInfo::NumberOf(id), number);
-}
-
-void tst_QDevInfo::copyToFieldCutsAndTerminates_data()
-{
-    QTest::addColumn<int>("size");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("fits") << 9 << QByteArray("admin") << QByteArray("admin");
-    QTest::newRow("exactly full") << 9 << QByteArray("12345678") << QByteArray("12345678");
-    QTest::newRow("cut") << 9 << QByteArray("12345678901234") << QByteArray("12345678");
-    QTest::newRow("empty") << 9 << QByteArray("") << QByteArray("");
-}
-
-void tst_QDevInfo::copyToFieldCutsAndTerminates()
-{
-    QFETCH(int, size);
-    QFETCH(QByteArray, text);
-    QFETCH(QByteArray, expected);
-    char field[16];
-    std::memset(field, 'x', sizeof field);
-    QDevInfo::CopyToField(field, size, text.constData());
-    QCOMPARE(QByteArray(field), expected);
-    QCOMPARE(field[size - 1], '\0');
-    QCOMPARE(field[size], 'x'); // nothing written past the field
-    QDevInfo::CopyToField(field, size, nullptr);
-    QCOMPARE(field[0], '\0');
 }
 
 QTEST_APPLESS_MAIN(tst_QDevInfo)
