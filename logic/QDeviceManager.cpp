@@ -3,6 +3,7 @@
 #include "QSystemInfo.h"
 
 #include <map>
+#include <mutex>
 
 QDeviceManager::QDeviceManager() = default;
 QDeviceManager::~QDeviceManager() = default;
@@ -60,7 +61,7 @@ void QDeviceManager::RemoveSpicialDevId(quint32 id)
 
 int QDeviceManager::AddDevice(QDevInfo& dev)
 {
-    QWriteLocker lock(&m_rwLock);
+    std::unique_lock lock(m_rwLock);
     if (m_devInfoMap.size() >= m_nMaxCount)
         return -1;
     if (dev.nDevId == 0) {
@@ -78,7 +79,7 @@ int QDeviceManager::AddDevice(QDevInfo& dev)
 
 int QDeviceManager::DelDevice(quint32 id)
 {
-    QWriteLocker lock(&m_rwLock);
+    std::unique_lock lock(m_rwLock);
     const auto it = m_devInfoMap.find(id);
     if (it == m_devInfoMap.end())
         return -1;
@@ -90,7 +91,7 @@ int QDeviceManager::DelDevice(quint32 id)
 
 void QDeviceManager::GetDevice(quint32 id, QDevInfo& out) const
 {
-    QReadLocker lock(&m_rwLock);
+    std::shared_lock lock(m_rwLock);
     const auto it = m_devInfoMap.find(id);
     if (it != m_devInfoMap.end())
         out = it->second;
@@ -98,7 +99,7 @@ void QDeviceManager::GetDevice(quint32 id, QDevInfo& out) const
 
 void QDeviceManager::UpdateDevice(quint32 id, const QDevInfo& dev)
 {
-    QWriteLocker lock(&m_rwLock);
+    std::unique_lock lock(m_rwLock);
     const auto it = m_devInfoMap.find(id);
     if (it != m_devInfoMap.end())
         it->second = dev;
@@ -109,7 +110,7 @@ void QDeviceManager::GetDevByHandle(qint32 loginHandle, QDevInfo& out) const
 {
     if (loginHandle == 0)
         return;
-    QReadLocker lock(&m_rwLock);
+    std::shared_lock lock(m_rwLock);
     for (const auto& entry : m_devInfoMap) {
         if (entry.second.lLoginHandle == loginHandle) {
             out = entry.second;
@@ -120,7 +121,7 @@ void QDeviceManager::GetDevByHandle(qint32 loginHandle, QDevInfo& out) const
 
 int QDeviceManager::Clear()
 {
-    QWriteLocker lock(&m_rwLock);
+    std::unique_lock lock(m_rwLock);
     m_devInfoMap.clear();
     m_freeIdMap.clear();
     FillFreeIdPool();
@@ -133,7 +134,7 @@ int QDeviceManager::GetAllDevice(QVector<QDevInfo>& devs) const
     devs.clear();
     std::map<QString, QDevInfo> byTitle;
     {
-        QReadLocker lock(&m_rwLock);
+        std::shared_lock lock(m_rwLock);
         devs.reserve(qMax(m_nDevCount, 0));
         for (const auto& entry : m_devInfoMap) {
             if (!entry.second.strTitle.isEmpty())
@@ -148,7 +149,7 @@ int QDeviceManager::GetAllDevice(QVector<QDevInfo>& devs) const
 int QDeviceManager::GetAllDeviceWithoutSort(QVector<QDevInfo>& devs) const
 {
     devs.clear();
-    QReadLocker lock(&m_rwLock);
+    std::shared_lock lock(m_rwLock);
     devs.reserve(int(m_devInfoMap.size()));
     for (const auto& entry : m_devInfoMap)
         devs.append(entry.second);
@@ -157,7 +158,7 @@ int QDeviceManager::GetAllDeviceWithoutSort(QVector<QDevInfo>& devs) const
 
 void QDeviceManager::GetAllLoginedDevice(QVector<QDevInfo>& devs) const
 {
-    QReadLocker lock(&m_rwLock);
+    std::shared_lock lock(m_rwLock);
     for (const auto& entry : m_devInfoMap) {
         if (entry.second.nLoginState == 1)
             devs.append(entry.second);
@@ -167,7 +168,7 @@ void QDeviceManager::GetAllLoginedDevice(QVector<QDevInfo>& devs) const
 void QDeviceManager::GetDeviceTypes(std::set<QString>& types) const
 {
     types.clear();
-    QReadLocker lock(&m_rwLock);
+    std::shared_lock lock(m_rwLock);
     for (const auto& entry : m_devInfoMap)
         types.insert(QString::fromUtf8(entry.second.szDevType));
 }
@@ -194,7 +195,7 @@ int QDeviceManager::GetChannelInfo(quint32 id, QDevChannelInfo& chn) const
     const quint32 number = QDevInfo::NumberOf(id);
     if (number >= quint32(QDevInfo::MaxChannels))
         return -1;
-    QReadLocker lock(&m_rwLock);
+    std::shared_lock lock(m_rwLock);
     const auto it = m_devInfoMap.find(QDevInfo::DevIdOf(id));
     if (it == m_devInfoMap.end())
         return -1;
@@ -207,7 +208,7 @@ qint64 QDeviceManager::UpdateDeviceAlarmInfo(qint32 loginHandle, quint32 command
 {
     if (loginHandle == 0)
         return -1;
-    QWriteLocker lock(&m_rwLock);
+    std::unique_lock lock(m_rwLock);
     for (auto& entry : m_devInfoMap) {
         QDevInfo& dev = entry.second;
         if (dev.lLoginHandle != loginHandle)

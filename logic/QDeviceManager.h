@@ -3,13 +3,13 @@
 #include "QAlarmInfo.h"
 #include "QDevInfo.h"
 
-#include <QReadWriteLock>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 
 #include <map>
 #include <set>
+#include <shared_mutex>
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -88,7 +88,8 @@ private:
     std::map<quint32, QDevInfo> m_devInfoMap;
     qint32 m_nDevCount = 0;
     QString m_strFilePath;
-    mutable QReadWriteLock m_rwLock;
+    // The registry lock. A standard read-write lock, so that thread checkers see it.
+    mutable std::shared_mutex m_rwLock;
     quint32 m_nMaxCount = DefaultMaxCount;
     std::map<quint32, quint32> m_freeIdMap;
     SPECIAL_OEM m_nOemType = SPECIAL_OEM_NONE;

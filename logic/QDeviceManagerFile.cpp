@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 using tinyxml2::XMLDocument;
@@ -196,7 +197,7 @@ int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
             qWarning("Device list: no free id for device \"%s\"; it is left out", qPrintable(dev.strTitle));
             continue;
         }
-        QWriteLocker lock(&m_rwLock);
+        std::unique_lock lock(m_rwLock);
         m_devInfoMap[dev.nDevId] = dev;
         ++m_nDevCount;
     }
@@ -264,7 +265,7 @@ int QDeviceManager::BuildDocument(XMLDocument& doc)
 
     const QVector<QString>& noLiveTypes = Singleton<QSystemInfo>::instance()->specialSetting.vecDonotRealMonitorDevType;
     PasswordKey key(true);
-    QWriteLocker lock(&m_rwLock);
+    std::unique_lock lock(m_rwLock);
     for (const auto& entry : m_devInfoMap) {
         const QDevInfo& dev = entry.second;
         if (dev.nDevId == 0)

@@ -1,10 +1,9 @@
 #include "QDeviceManager.h"
 
 #include <QTest>
-#include <QThread>
 
-#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -371,35 +370,30 @@ void tst_QDeviceManager::concurrentReadersAndWriters()
         dev.lLoginHandle = 100 + i;
         reg.AddDevice(dev);
     }
-    std::atomic<bool> stop{false};
-    QThread* alarmThread = QThread::create([&] {
+    std::thread alarmThread([&] {
         const char on[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
         const char off[16] = {};
-        for (int n = 0; n < 2000 && !stop; ++n) {
+        for (int n = 0; n < 2000; ++n) {
             QVector<QAlarmInfo> alarms;
             reg.UpdateDeviceAlarmInfo(100 + n % 10, QDevAlarmState::CmdVideoLoss, n % 2 ? on : off, 16, alarms);
         }
     });
-    QThread* reader = QThread::create([&] {
-        for (int n = 0; n < 300 && !stop; ++n) {
+    std::thread reader([&] {
+        for (int n = 0; n < 300; ++n) {
             QVector<QDevInfo> devs;
             reg.GetAllDevice(devs);
             QDevInfo out;
             reg.GetDevByHandle(105, out);
         }
     });
-    alarmThread->start();
-    reader->start();
     for (int n = 0; n < 300; ++n) {
         QDevInfo dev;
         reg.GetDevice(1003, dev);
         dev.strDesc = QString::number(n);
         reg.UpdateDevice(1003, dev);
     }
-    QVERIFY(alarmThread->wait(60000));
-    QVERIFY(reader->wait(60000));
-    delete alarmThread;
-    delete reader;
+    alarmThread.join();
+    reader.join();
     QVector<QDevInfo> all;
     reg.GetAllDeviceWithoutSort(all);
     QCOMPARE(all.size(), 10);
