@@ -1,0 +1,500 @@
+#include "PlayerPort.h"
+
+#include "PresentationClock.h"
+#include "StreamParser.h"
+#include "VideoDecoder.h"
+#include "X11Output.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+int64_t clockUs(clockid_t id)
+{
+    timespec ts;
+    clock_gettime(id, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+int64_t monotonicUs()
+{
+    return clockUs(CLOCK_MONOTONIC);
+}
+
+constexpr int kDefaultRate = 25;
+constexpr size_t kFileDecodeAhead = 3;   // pictures decoded ahead of the clock in file mode
+constexpr size_t kMaxLatencySamples = 4096;
+
+} // namespace
+
+PlayerPort::~PlayerPort()
+{
+    closeStream();
+}
+
+int32_t PlayerPort::setStreamOpenMode(uint32_t mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_open || (mode != PLAY_STREAM_REALTIME && mode != PLAY_STREAM_FILE))
+        return 0;
+    m_mode = mode;
+    return 1;
+}
+
+int32_t PlayerPort::openStream(uint32_t bufferSize)
+{
+    std::lock_guard<std::mutex> control(m_control);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_open || bufferSize < kMinBuffer || bufferSize > kMaxBuffer)
+        return 0;
+    m_open = true;
+    m_bufferSize = bufferSize;
+    m_incoming.reserve(std::min<uint32_t>(bufferSize, 1u << 20));
+    m_paused = false;
+    m_step = PresentationClock::kNormalStep;
+    m_fluency = PLAY_FLUENCY_DEFAULT;
+    m_smooth = false;
+    m_width = m_height = m_nominalRate = 0;
+    m_framesShown = m_framesDropped = 0;
+    m_firstShowUs = 0;
+    m_showTimes.clear();
+    m_latencies.clear();
+    return 1;
+}
+
+int32_t PlayerPort::closeStream()
+{
+    std::unique_lock<std::mutex> control(m_control);
+    stopThread(control);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return 0;
+    clearSource();
+    clearQueue();
+    m_incoming.shrink_to_fit();
+    m_open = false;
+    m_mode = PLAY_STREAM_REALTIME;
+    return 1;
+}
+
+int32_t PlayerPort::play(PLAY_HWND window)
+{
+    std::unique_lock<std::mutex> control(m_control);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open)
+            return 0;
+    }
+    stopThread(control);
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    uint64_t session;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wakeFd = fd;
+        m_quit = false;
+        m_paused = false;
+        session = m_generation;
+    }
+    m_thread = std::thread(&PlayerPort::run, this, window, session);
+    return 1;
+}
+
+int32_t PlayerPort::stop()
+{
+    std::unique_lock<std::mutex> control(m_control);
+    const bool wasPlaying = m_thread.joinable();
+    stopThread(control);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return 0;
+    clearSource();
+    clearQueue();
+    return wasPlaying ? 1 : 0;
+}
+
+void PlayerPort::stopThread(std::unique_lock<std::mutex>&)
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        wakeLocked();
+    }
+    m_thread.join();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    close(m_wakeFd);
+    m_wakeFd = -1;
+    m_quit = false;
+}
+
+void PlayerPort::wakeLocked()
+{
+    const int fd = m_wakeFd;
+    if (fd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
+    }
+}
+
+void PlayerPort::clearQueue()
+{
+    for (Picture& p : m_queue)
+        av_frame_free(&p.frame);
+    m_queue.clear();
+}
+
+void PlayerPort::clearSource()
+{
+    m_incoming.clear();
+    m_parserBytes = 0;
+    ++m_generation;
+}
+
+int32_t PlayerPort::inputData(const uint8_t* data, uint32_t size)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open || !data || size == 0)
+            return 0;
+        const uint64_t held = m_incoming.size() + m_parserBytes;
+        if (held + size > m_bufferSize)
+            return 0;
+        m_incoming.insert(m_incoming.end(), data, data + size);
+        wakeLocked();
+    }
+    return 1;
+}
+
+int32_t PlayerPort::pause(uint32_t pause)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open)
+            return 0;
+        m_paused = pause != 0;
+        wakeLocked();
+    }
+    return 1;
+}
+
+int32_t PlayerPort::fast()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open || m_step >= PLAY_SPEED_MAX)
+            return 0;
+        ++m_step;
+        wakeLocked();
+    }
+    return 1;
+}
+
+int32_t PlayerPort::slow()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open || m_step <= PLAY_SPEED_MIN)
+            return 0;
+        --m_step;
+        wakeLocked();
+    }
+    return 1;
+}
+
+int32_t PlayerPort::resetSourceBuffer()
+{
+    return resetBuffer(PLAY_BUF_VIDEO_SRC);
+}
+
+int32_t PlayerPort::resetBuffer(uint32_t kind)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open)
+            return 0;
+        if (kind == PLAY_BUF_VIDEO_SRC)
+            clearSource();
+        else if (kind == PLAY_BUF_VIDEO_RENDER)
+            clearQueue();
+        else if (kind != 2 && kind != 4) // audio buffers: there are none
+            return 0;
+        wakeLocked();
+    }
+    return 1;
+}
+
+uint32_t PlayerPort::sourceBufferRemain()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_open ? uint32_t(std::min<uint64_t>(m_incoming.size() + m_parserBytes, UINT32_MAX)) : 0;
+}
+
+uint32_t PlayerPort::bufferValue(uint32_t kind)
+{
+    if (kind == PLAY_BUF_VIDEO_SRC)
+        return sourceBufferRemain();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open || kind != PLAY_BUF_VIDEO_RENDER)
+        return 0;
+    return uint32_t(m_queue.size()) + uint32_t(m_showing);
+}
+
+int32_t PlayerPort::adjustFluency(int32_t level)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open || level < PLAY_FLUENCY_MIN || level > PLAY_FLUENCY_MAX)
+        return 0;
+    m_fluency = level;
+    return 1;
+}
+
+int32_t PlayerPort::setPicQuality(int32_t quality)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open)
+            return 0;
+        m_smooth = quality != 0;
+        m_refresh = true;
+        wakeLocked();
+    }
+    return 1;
+}
+
+int32_t PlayerPort::pictureInfo(PLAY_PICTURE_INFO& info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return 0;
+    const int64_t now = monotonicUs();
+    while (!m_showTimes.empty() && now - m_showTimes.front() > 1000000)
+        m_showTimes.pop_front();
+    info.width = m_width;
+    info.height = m_height;
+    info.nominalRate = m_nominalRate;
+    const bool measured = m_firstShowUs != 0 && now - m_firstShowUs >= 1000000;
+    info.frameRate = measured ? int32_t(m_showTimes.size()) : m_nominalRate;
+    info.framesShown = m_framesShown;
+    info.framesDropped = m_framesDropped;
+    return 1;
+}
+
+int32_t PlayerPort::latencySamples(int32_t* samples, int32_t capacity)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open || !samples || capacity <= 0)
+        return -1;
+    const int32_t n = std::min<int32_t>(capacity, int32_t(m_latencies.size()));
+    std::copy(m_latencies.begin(), m_latencies.begin() + n, samples);
+    m_latencies.erase(m_latencies.begin(), m_latencies.begin() + n);
+    return n;
+}
+
+int32_t PlayerPort::refresh()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_open)
+            return 0;
+        m_refresh = true;
+        wakeLocked();
+    }
+    return 1;
+}
+
+void PlayerPort::noteShown(int64_t nowUs, int64_t sendTimeUs)
+{
+    ++m_framesShown;
+    if (m_firstShowUs == 0)
+        m_firstShowUs = nowUs;
+    m_showTimes.push_back(nowUs);
+    while (!m_showTimes.empty() && nowUs - m_showTimes.front() > 1000000)
+        m_showTimes.pop_front();
+    if (sendTimeUs > 0 && m_latencies.size() < kMaxLatencySamples) {
+        const int64_t latency = clockUs(CLOCK_REALTIME) - sendTimeUs;
+        m_latencies.push_back(int32_t(std::clamp<int64_t>(latency, INT32_MIN, INT32_MAX)));
+    }
+}
+
+void PlayerPort::run(PLAY_HWND window, uint64_t session)
+{
+    X11Output output;
+    output.open(window);
+    VideoDecoder decoder;
+    StreamParser parser;
+    PresentationClock clock;
+    uint64_t generation = session;
+    int appliedStep = PresentationClock::kNormalStep;
+    bool wasPaused = false;
+    AVFrame* last = nullptr;
+    int64_t lastShownTimestamp = 0;
+    int64_t lastShowUs = 0;
+    int64_t lastInputUs = monotonicUs();
+    int64_t unframedTimestamp = 0;
+    int rate = kDefaultRate;
+    std::vector<uint8_t> chunk;
+    std::vector<AVFrame*> pictures;
+
+    for (;;) {
+        bool live, paused, smooth, refresh;
+        int step, fluency, wakeFd;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_quit)
+                break;
+            if (m_generation != generation) {
+                // The source buffer was emptied: start again with the next data fed.
+                parser.reset();
+                decoder.flush();
+                clock.restart();
+                generation = m_generation;
+                unframedTimestamp = 0;
+            }
+            chunk.swap(m_incoming);
+            m_parserBytes += chunk.size();
+            live = m_mode == PLAY_STREAM_REALTIME;
+            paused = m_paused;
+            step = m_step;
+            fluency = m_fluency;
+            smooth = m_smooth;
+            refresh = m_refresh;
+            m_refresh = false;
+            wakeFd = m_wakeFd;
+        }
+        const int64_t now = monotonicUs();
+        if (!chunk.empty()) {
+            parser.append(chunk.data(), chunk.size());
+            chunk.clear();
+            lastInputUs = now;
+        }
+
+        if (output.processEvents() || refresh)
+            output.redraw(last, smooth);
+
+        // Decode: in live mode all that has come, in file mode a few pictures ahead of the clock.
+        const int64_t flushAfterUs = std::max<int64_t>(20000, 1500000 / rate);
+        bool stale = false;
+        for (;;) {
+            if (!live) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_queue.size() >= kFileDecodeAhead)
+                    break;
+            }
+            AccessUnit unit;
+            if (!parser.next(unit) && !(now - lastInputUs >= flushAfterUs && parser.flush(unit)))
+                break;
+            decoder.decode(unit.data.data(), unit.data.size(), pictures);
+            if (unit.frameRate > 0 && unit.frameRate <= 240)
+                rate = int(unit.frameRate);
+            else if (decoder.frameRate() > 0)
+                rate = decoder.frameRate();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_generation != generation) {
+                for (AVFrame*& f : pictures)
+                    av_frame_free(&f);
+                pictures.clear();
+                stale = true;
+                break;
+            }
+            for (AVFrame* f : pictures) {
+                Picture p;
+                p.frame = f;
+                p.timestampUs = unit.framed ? unit.timestampUs : unframedTimestamp;
+                p.sendTimeUs = unit.framed ? unit.sendTimeUs : 0;
+                unframedTimestamp += 1000000 / rate;
+                m_width = f->width;
+                m_height = f->height;
+                m_queue.push_back(p);
+            }
+            pictures.clear();
+            m_nominalRate = rate;
+            if (live) {
+                // Latency must not grow: keep at most fluency + 1 pictures, dropping the oldest.
+                while (m_queue.size() > size_t(fluency) + 1) {
+                    av_frame_free(&m_queue.front().frame);
+                    m_queue.pop_front();
+                    ++m_framesDropped;
+                }
+            }
+            m_parserBytes = parser.pendingBytes();
+        }
+        if (stale)
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_generation == generation)
+                m_parserBytes = parser.pendingBytes();
+        }
+
+        // Pace and show.
+        if (step != appliedStep || (wasPaused && !paused)) {
+            clock.setStep(step);
+            appliedStep = step;
+            if (last)
+                clock.shown(lastShownTimestamp, now); // go on from the picture on screen
+        }
+        wasPaused = paused;
+        int64_t waitUs = 200000;
+        Picture next;
+        if (!paused) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_queue.empty()) {
+                const Picture& front = m_queue.front();
+                const int64_t interval = 1000000 / rate;
+                int64_t due;
+                if (live) // as it comes; a backlog is spread at a slightly higher rate than the stream's
+                    due = m_queue.size() > 1 ? lastShowUs + interval * 9 / 10 : now;
+                else
+                    due = clock.dueTime(front.timestampUs, now);
+                if (due <= now) {
+                    next = front;
+                    m_queue.pop_front();
+                    m_showing = 1;
+                } else {
+                    waitUs = std::min(waitUs, due - now);
+                }
+            }
+        }
+        if (next.frame) {
+            output.show(next.frame, smooth);
+            const int64_t shownAt = monotonicUs();
+            if (!live)
+                clock.shown(next.timestampUs, shownAt);
+            lastShowUs = shownAt;
+            lastShownTimestamp = next.timestampUs;
+            av_frame_free(&last);
+            last = next.frame;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_showing = 0;
+            noteShown(shownAt, next.sendTimeUs);
+            continue; // look at the queue again at once
+        }
+        if (parser.pendingBytes() > 0)
+            waitUs = std::min(waitUs, std::max<int64_t>(1000, lastInputUs + flushAfterUs - now));
+
+        pollfd fds[2];
+        int nfds = 0;
+        fds[nfds++] = pollfd{wakeFd, POLLIN, 0};
+        if (output.connectionFd() >= 0)
+            fds[nfds++] = pollfd{output.connectionFd(), POLLIN, 0};
+        if (output.eventsQueued())
+            waitUs = 0;
+        poll(fds, nfds_t(nfds), int((waitUs + 999) / 1000));
+        uint64_t counter;
+        [[maybe_unused]] const ssize_t n = read(wakeFd, &counter, sizeof counter);
+    }
+    av_frame_free(&last);
+    output.close();
+}

@@ -1,0 +1,203 @@
+#include "StreamParser.h"
+
+#include <kelmplay.h>
+
+#include <cstring>
+
+namespace {
+
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+int64_t le64(const uint8_t* p)
+{
+    return int64_t(uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32);
+}
+
+constexpr size_t kHeaderSize = sizeof(PLAY_FRAME_HEADER);
+constexpr size_t kMaxHeaderSize = 4096;
+const uint8_t kMagic[4] = {0x4B, 0x4C, 0x4D, 0x46};
+
+bool isMagicPrefix(const uint8_t* p, size_t n)
+{
+    return std::memcmp(p, kMagic, n < 4 ? n : 4) == 0;
+}
+
+} // namespace
+
+void StreamParser::append(const uint8_t* data, size_t size)
+{
+    if (!data || size == 0)
+        return;
+    compact();
+    m_buffer.insert(m_buffer.end(), data, data + size);
+}
+
+void StreamParser::reset()
+{
+    m_consumed += pendingBytes();
+    m_discarded += pendingBytes();
+    m_buffer.clear();
+    m_pos = 0;
+    m_scan = 0;
+    m_sawVcl = false;
+    m_haveStart = false;
+}
+
+void StreamParser::compact()
+{
+    if (m_pos > 0 && (m_pos >= m_buffer.size() / 2 || m_pos > (1u << 20))) {
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + long(m_pos));
+        m_pos = 0;
+    }
+}
+
+void StreamParser::take(size_t size, AccessUnit& unit)
+{
+    unit.data.assign(m_buffer.begin() + long(m_pos), m_buffer.begin() + long(m_pos + size));
+    m_pos += size;
+    m_consumed += size;
+}
+
+void StreamParser::discard(size_t size)
+{
+    m_pos += size;
+    m_consumed += size;
+    m_discarded += size;
+}
+
+bool StreamParser::next(AccessUnit& unit)
+{
+    for (;;) {
+        const size_t left = pendingBytes();
+        if (left == 0)
+            return false;
+        const uint8_t* p = m_buffer.data() + m_pos;
+        Scan scan;
+        if (!m_haveStart && m_scan == 0 && isMagicPrefix(p, left))
+            scan = left < 4 ? Scan::NeedMore : nextFramed(unit);
+        else
+            scan = nextUnframed(unit);
+        if (scan == Scan::Unit)
+            return true;
+        if (scan == Scan::NeedMore)
+            return false;
+    }
+}
+
+StreamParser::Scan StreamParser::nextFramed(AccessUnit& unit)
+{
+    const size_t left = pendingBytes();
+    if (left < kHeaderSize)
+        return Scan::NeedMore;
+    const uint8_t* p = m_buffer.data() + m_pos;
+    const size_t headerSize = le16(p + 4);
+    const uint32_t payload = le32(p + 8);
+    if (headerSize < kHeaderSize || headerSize > kMaxHeaderSize || payload > PLAY_FRAME_MAX_PAYLOAD) {
+        discard(1); // not a frame header after all: resynchronise on the next byte
+        return Scan::Skipped;
+    }
+    if (left < headerSize + payload)
+        return Scan::NeedMore;
+    unit = AccessUnit();
+    unit.framed = true;
+    unit.key = (le16(p + 6) & PLAY_FRAME_KEY) != 0;
+    unit.frameRate = le32(p + 12);
+    unit.timestampUs = le64(p + 16);
+    unit.sendTimeUs = le64(p + 24);
+    m_pos += headerSize;
+    m_consumed += headerSize;
+    take(payload, unit);
+    return Scan::Unit;
+}
+
+StreamParser::Scan StreamParser::nextUnframed(AccessUnit& unit)
+{
+    const uint8_t* base = m_buffer.data() + m_pos;
+    const size_t left = pendingBytes();
+    size_t i = m_scan;
+    while (i + 3 < left) {
+        // Look for 00 00 01 followed by a NAL header byte.
+        if (base[i + 2] > 1) {
+            i += 3;
+            continue;
+        }
+        if (base[i] != 0 || base[i + 1] != 0 || base[i + 2] != 1) {
+            ++i;
+            continue;
+        }
+        const size_t start = (i > 0 && base[i - 1] == 0) ? i - 1 : i; // four-byte start code
+        const uint8_t nal = base[i + 3];
+        const int type = nal & 0x1f;
+        const bool vcl = type >= 1 && type <= 5;
+        bool beginsUnit = false;
+        if (vcl) {
+            if (i + 4 >= left) {
+                m_scan = i; // need the slice header's first byte
+                return Scan::NeedMore;
+            }
+            const bool firstSlice = (base[i + 4] & 0x80) != 0; // first_mb_in_slice == 0
+            beginsUnit = m_sawVcl && firstSlice;
+        } else if (type == 9 || type == 7 || type == 8 || type == 6 || (type >= 14 && type <= 18)) {
+            beginsUnit = m_sawVcl;
+        }
+        if (!m_haveStart) {
+            // Bytes before the first start code belong to nothing.
+            if (start > 0) {
+                discard(start);
+                m_scan = i - start;
+                return Scan::Skipped;
+            }
+            m_haveStart = true;
+        } else if (beginsUnit) {
+            unit = AccessUnit();
+            take(start, unit);
+            m_scan = i - start;
+            m_sawVcl = vcl;
+            m_haveStart = true;
+            return Scan::Unit;
+        }
+        if (vcl)
+            m_sawVcl = true;
+        i += 4;
+    }
+    m_scan = i;
+    if (!m_haveStart && left > 3) {
+        // No start code yet: everything but a possible split start code is garbage.
+        discard(left - 3);
+        m_scan = 0;
+        return Scan::Skipped;
+    }
+    if (left > PLAY_FRAME_MAX_PAYLOAD) {
+        discard(left);
+        m_scan = 0;
+        m_sawVcl = false;
+        m_haveStart = false;
+        return Scan::Skipped;
+    }
+    return Scan::NeedMore;
+}
+
+bool StreamParser::flush(AccessUnit& unit)
+{
+    if (next(unit))
+        return true;
+    const size_t left = pendingBytes();
+    if (left == 0)
+        return false;
+    if (!m_haveStart || !m_sawVcl)
+        return false; // a frame still arriving, or no slice yet
+    unit = AccessUnit();
+    take(left, unit);
+    m_scan = 0;
+    m_sawVcl = false;
+    m_haveStart = false;
+    return true;
+}
