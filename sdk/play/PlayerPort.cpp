@@ -33,6 +33,7 @@ int64_t monotonicUs()
 constexpr int kDefaultRate = 25;
 constexpr size_t kFileDecodeAhead = 3;   // pictures decoded ahead of the clock in file mode
 constexpr size_t kMaxLatencySamples = 4096;
+constexpr int64_t kDropLeftoversUs = 500000;
 
 } // namespace
 
@@ -393,8 +394,12 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
                     break;
             }
             AccessUnit unit;
-            if (!parser.next(unit) && !(now - lastInputUs >= flushAfterUs && parser.flush(unit)))
+            if (!parser.next(unit) && !(now - lastInputUs >= flushAfterUs && parser.flush(unit))) {
+                // Left-overs that no data have completed for a while can never be shown.
+                if (parser.pendingBytes() > 0 && now - lastInputUs >= kDropLeftoversUs)
+                    parser.reset();
                 break;
+            }
             decoder.decode(unit.data.data(), unit.data.size(), pictures);
             if (unit.frameRate > 0 && unit.frameRate <= 240)
                 rate = int(unit.frameRate);
@@ -481,8 +486,10 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             noteShown(shownAt, next.sendTimeUs);
             continue; // look at the queue again at once
         }
-        if (parser.pendingBytes() > 0)
-            waitUs = std::min(waitUs, std::max<int64_t>(1000, lastInputUs + flushAfterUs - now));
+        if (parser.pendingBytes() > 0) {
+            const int64_t after = now - lastInputUs < flushAfterUs ? flushAfterUs : kDropLeftoversUs;
+            waitUs = std::min(waitUs, std::max<int64_t>(1000, lastInputUs + after - now));
+        }
 
         pollfd fds[2];
         int nfds = 0;

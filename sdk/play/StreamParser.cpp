@@ -30,6 +30,19 @@ bool isMagicPrefix(const uint8_t* p, size_t n)
     return std::memcmp(p, kMagic, n < 4 ? n : 4) == 0;
 }
 
+// Offset of the first frame header or start code (from its leading zero byte if it has four bytes);
+// without one, of the last bytes that may still begin one.
+size_t findSync(const uint8_t* p, size_t n)
+{
+    for (size_t i = 0; i + 3 < n; ++i) {
+        if (p[i] == kMagic[0] && std::memcmp(p + i, kMagic, 4) == 0)
+            return i;
+        if (p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 1)
+            return (i > 0 && p[i - 1] == 0) ? i - 1 : i;
+    }
+    return n > 4 ? n - 4 : 0;
+}
+
 } // namespace
 
 void StreamParser::append(const uint8_t* data, size_t size)
@@ -81,6 +94,14 @@ bool StreamParser::next(AccessUnit& unit)
             return false;
         const uint8_t* p = m_buffer.data() + m_pos;
         Scan scan;
+        if (!m_haveStart && m_scan == 0) {
+            // Between units: skip to the next frame header or start code.
+            const size_t sync = findSync(p, left);
+            if (sync > 0) {
+                discard(sync);
+                continue;
+            }
+        }
         if (!m_haveStart && m_scan == 0 && isMagicPrefix(p, left))
             scan = left < 4 ? Scan::NeedMore : nextFramed(unit);
         else
@@ -159,7 +180,7 @@ StreamParser::Scan StreamParser::nextUnframed(AccessUnit& unit)
         } else if (beginsUnit) {
             unit = AccessUnit();
             take(start, unit);
-            m_scan = i - start;
+            m_scan = i - start + 4; // this NAL header now belongs to the new pending unit
             m_sawVcl = vcl;
             m_haveStart = true;
             return Scan::Unit;
@@ -168,10 +189,10 @@ StreamParser::Scan StreamParser::nextUnframed(AccessUnit& unit)
             m_sawVcl = true;
         i += 4;
     }
-    m_scan = i;
-    if (!m_haveStart && left > 3) {
+    m_scan = m_haveStart ? i : 0; // before the first start code, look for a frame header again next time
+    if (!m_haveStart && left > 4) {
         // No start code yet: everything but a possible split start code is garbage.
-        discard(left - 3);
+        discard(left - 4);
         m_scan = 0;
         return Scan::Skipped;
     }

@@ -1,0 +1,247 @@
+// Drawing into real windows (run under Xvfb): the grabbed window must show the decoded picture.
+#include "TestStream.h"
+
+#include <kelmplay.h>
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
+using TestStream::Unit;
+
+namespace {
+
+constexpr int32_t kPort = 7;
+
+// The last picture of a stream, decoded and scaled the way the player does it (bilinear).
+QImage decodedPicture(const QList<Unit>& units, const QSize& size)
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    avcodec_open2(ctx, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    QImage image;
+    for (const Unit& u : units) {
+        av_new_packet(packet, int(u.data.size()));
+        memcpy(packet->data, u.data.constData(), size_t(u.data.size()));
+        avcodec_send_packet(ctx, packet);
+        av_packet_unref(packet);
+        while (avcodec_receive_frame(ctx, frame) == 0) {
+            image = QImage(size, QImage::Format_RGB32);
+            SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+                                             size.height(), AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+            int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+            sws_freeContext(sws);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    return image;
+}
+
+QImage grab(const QWidget& w)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Largest per-channel difference over all pixels.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            worst = qMax(worst, qAbs(qRed(pa[x]) - qRed(pb[x])));
+            worst = qMax(worst, qAbs(qGreen(pa[x]) - qGreen(pb[x])));
+            worst = qMax(worst, qAbs(qBlue(pa[x]) - qBlue(pb[x])));
+        }
+    }
+    return worst;
+}
+
+bool shows(const QWidget& w, const QImage& expected)
+{
+    return maxDifference(grab(w), expected) <= 2;
+}
+
+uint32_t framesShown()
+{
+    PLAY_PICTURE_INFO info{};
+    int32_t length = 0;
+    PLAY_QueryInfo(kPort, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), int32_t(sizeof info), &length);
+    return info.framesShown;
+}
+
+// A pane-like native window painted in a plain colour by Qt.
+class Pane : public QWidget
+{
+public:
+    Pane()
+    {
+        setAttribute(Qt::WA_NativeWindow);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(255, 0, 255));
+        setPalette(p);
+    }
+};
+
+} // namespace
+
+class tst_PlayerWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void drawsTheDecodedPicture_data();
+    void drawsTheDecodedPicture();
+    void followsTheWindowsSize();
+    void redrawsWhenUncovered();
+    void stopRemovesThePicture();
+    void survivesTheWindowGoingAway();
+
+private:
+    void startPlaying(QWidget& pane, const QList<Unit>& units);
+    QList<Unit> m_units;
+};
+
+void tst_PlayerWindow::init()
+{
+    m_units = TestStream::encode(QSize(352, 288), 25, 5, QStringLiteral("Gate 1"));
+    QVERIFY(!m_units.isEmpty());
+}
+
+void tst_PlayerWindow::cleanup()
+{
+    PLAY_Stop(kPort);
+    PLAY_CloseStream(kPort);
+}
+
+void tst_PlayerWindow::startPlaying(QWidget& pane, const QList<Unit>& units)
+{
+    QVERIFY(PLAY_SetStreamOpenMode(kPort, PLAY_STREAM_REALTIME));
+    QVERIFY(PLAY_OpenStream(kPort, nullptr, 0, 921600));
+    QVERIFY(PLAY_AdjustFluency(kPort, 6));
+    QVERIFY(PLAY_Play(kPort, PLAY_HWND(pane.winId())));
+    for (int i = 0; i < units.size(); ++i) {
+        const QByteArray data = TestStream::framed(units[i], i * 40000, 25);
+        QVERIFY(PLAY_InputData(kPort, reinterpret_cast<const uint8_t*>(data.constData()), uint32_t(data.size())));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(framesShown(), uint32_t(units.size()), 10000);
+}
+
+void tst_PlayerWindow::drawsTheDecodedPicture_data()
+{
+    QTest::addColumn<QSize>("paneSize");
+    QTest::newRow("picture's own size") << QSize(352, 288);
+    QTest::newRow("scaled down") << QSize(200, 150);
+    QTest::newRow("scaled up") << QSize(704, 576);
+}
+
+void tst_PlayerWindow::drawsTheDecodedPicture()
+{
+    QFETCH(QSize, paneSize);
+    Pane pane;
+    pane.resize(paneSize);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    startPlaying(pane, m_units);
+    const QImage expected = decodedPicture(m_units, paneSize);
+    QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
+}
+
+void tst_PlayerWindow::followsTheWindowsSize()
+{
+    Pane pane;
+    pane.resize(352, 288);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    startPlaying(pane, m_units);
+    // No new pictures come: the player redraws the last one at the new size.
+    pane.resize(480, 360);
+    const QImage expected = decodedPicture(m_units, QSize(480, 360));
+    QTRY_VERIFY(shows(pane, expected));
+    QCOMPARE(PLAY_RefreshPlay(kPort), 1);
+    QTRY_VERIFY(shows(pane, expected));
+}
+
+void tst_PlayerWindow::redrawsWhenUncovered()
+{
+    Pane pane;
+    pane.resize(352, 288);
+    pane.move(0, 0);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    startPlaying(pane, m_units);
+    const QImage expected = decodedPicture(m_units, QSize(352, 288));
+    QTRY_VERIFY(shows(pane, expected));
+
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    cover.setGeometry(pane.geometry());
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_VERIFY(!shows(pane, expected));
+    cover.hide();
+    QTRY_VERIFY(shows(pane, expected));
+}
+
+void tst_PlayerWindow::stopRemovesThePicture()
+{
+    Pane pane;
+    pane.resize(352, 288);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    startPlaying(pane, m_units);
+    QTRY_VERIFY(shows(pane, decodedPicture(m_units, QSize(352, 288))));
+    QCOMPARE(PLAY_Stop(kPort), 1);
+    // Qt's own painting of the pane is visible again.
+    QTRY_COMPARE(grab(pane).pixel(176, 144), qRgb(255, 0, 255));
+}
+
+void tst_PlayerWindow::survivesTheWindowGoingAway()
+{
+    auto* pane = new Pane;
+    pane->resize(352, 288);
+    pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    startPlaying(*pane, m_units.mid(0, 2));
+    delete pane;
+    QTest::qWait(50);
+    // Pictures go on being decoded (and not drawn) until the port stops.
+    const QList<Unit> more = m_units.mid(2);
+    for (int i = 0; i < more.size(); ++i) {
+        const QByteArray data = TestStream::framed(more[i], (i + 2) * 40000, 25);
+        QVERIFY(PLAY_InputData(kPort, reinterpret_cast<const uint8_t*>(data.constData()), uint32_t(data.size())));
+    }
+    QTRY_COMPARE(framesShown(), uint32_t(m_units.size()));
+    QCOMPARE(PLAY_RefreshPlay(kPort), 1);
+    QCOMPARE(PLAY_Stop(kPort), 1);
+}
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    tst_PlayerWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_PlayerWindow.moc"
