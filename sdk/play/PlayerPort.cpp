@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ constexpr int kDefaultRate = 25;
 constexpr size_t kFileDecodeAhead = 3;   // pictures decoded ahead of the clock in file mode
 constexpr size_t kMaxLatencySamples = 4096;
 constexpr int64_t kDropLeftoversUs = 500000;
+constexpr int64_t kLiveFlushUs = 5000;
 
 } // namespace
 
@@ -331,6 +333,7 @@ void PlayerPort::noteShown(int64_t nowUs, int64_t sendTimeUs)
 
 void PlayerPort::run(PLAY_HWND window, uint64_t session)
 {
+    pthread_setname_np(pthread_self(), "kelmplay");
     X11Output output;
     output.open(window);
     VideoDecoder decoder;
@@ -385,7 +388,9 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             output.redraw(last, smooth);
 
         // Decode: in live mode all that has come, in file mode a few pictures ahead of the clock.
-        const int64_t flushAfterUs = std::max<int64_t>(20000, 1500000 / rate);
+        // An unframed unit ends where the next begins. Live sources deliver whole units per block, so a
+        // short pause in the data ends one; file data come in arbitrary blocks and are read ahead anyway.
+        const int64_t flushAfterUs = live ? kLiveFlushUs : std::max<int64_t>(20000, 1500000 / rate);
         bool stale = false;
         for (;;) {
             if (!live) {
