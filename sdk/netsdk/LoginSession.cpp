@@ -1,0 +1,262 @@
+#include "LoginSession.h"
+
+#include "SdkCore.h"
+#include "wire/WireAuth.h"
+
+#include <cstring>
+
+namespace kelmsdk {
+
+using namespace kelmwire;
+
+namespace {
+constexpr size_t kMaxQueuedEvents = 1024;
+}
+
+LoginSession::LoginSession(std::unique_ptr<WireSocket> socket, std::string address, int port)
+    : m_socket(std::move(socket)), m_address(std::move(address)), m_port(port)
+{
+}
+
+LoginSession::~LoginSession()
+{
+    close();
+}
+
+std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int port, const std::string& user,
+                                                 const std::string& password, NET_LOGIN_REPLY* reply,
+                                                 int32_t* error)
+{
+    const Timings t = SdkCore::instance().timings();
+    *error = KELM_LOGIN_ERROR_OTHER;
+    WireSocket::ConnectResult connected;
+    const int fd = WireSocket::connectTo(address, port, t.connectMs, t.connectAttempts, &connected);
+    if (fd < 0) {
+        const bool timedOut = connected == WireSocket::ConnectResult::TimedOut;
+        *error = timedOut ? KELM_LOGIN_ERROR_TIMEOUT : KELM_LOGIN_ERROR_OTHER;
+        setLastError(timedOut ? KELM_NET_ERROR_TIMEOUT : KELM_NET_ERROR_NETWORK);
+        return nullptr;
+    }
+    auto socket = std::make_unique<WireSocket>(fd);
+
+    // Reads the one message expected next; a time-out is error 3, anything else malformed error 0.
+    auto expect = [&](uint16_t type, Message& message) {
+        const WireSocket::ReadResult r = socket->read(message, t.waitMs);
+        if (r == WireSocket::ReadResult::Timeout) {
+            *error = KELM_LOGIN_ERROR_TIMEOUT;
+            setLastError(KELM_NET_ERROR_TIMEOUT);
+            return false;
+        }
+        if (r != WireSocket::ReadResult::Message || message.type != type) {
+            setLastError(KELM_NET_ERROR_NETWORK);
+            return false;
+        }
+        return true;
+    };
+
+    Message message;
+    HelloMsg hello;
+    if (!expect(Hello, message))
+        return nullptr;
+    if (!decode(message.payload, hello) || hello.version != kVersion) {
+        setLastError(KELM_NET_ERROR_NETWORK);
+        return nullptr;
+    }
+    LoginRequest request;
+    request.user = user.substr(0, kMaxUserName);
+    loginMac(password, hello.nonce, request.user, request.mac);
+    if (!socket->write(Login, 1, encode(request), t.waitMs)) {
+        setLastError(KELM_NET_ERROR_NETWORK);
+        return nullptr;
+    }
+    LoginReply answer;
+    if (!expect(Login | kReplyBit, message))
+        return nullptr;
+    if (!decode(message.payload, answer)) {
+        setLastError(KELM_NET_ERROR_NETWORK);
+        return nullptr;
+    }
+    if (answer.error != 0) {
+        *error = answer.error;
+        setLastError(KELM_NET_ERROR_REFUSED);
+        return nullptr;
+    }
+    if (reply) {
+        std::memset(reply, 0, sizeof *reply);
+        std::memcpy(reply->serialNumber, answer.serial.data(), answer.serial.size());
+        reply->alarmInCount = answer.alarmInCount;
+        reply->alarmOutCount = answer.alarmOutCount;
+        reply->diskCount = answer.diskCount;
+        reply->deviceTypeCode = answer.deviceTypeCode;
+        reply->channelCount = answer.channelCount;
+    }
+    std::shared_ptr<LoginSession> session(new LoginSession(std::move(socket), address, port));
+    std::memcpy(session->m_token, answer.token, sizeof session->m_token);
+    *error = 0;
+    return session;
+}
+
+void LoginSession::start(int32_t handle)
+{
+    m_handle = handle;
+    auto self = shared_from_this();
+    m_reader = std::thread([self] { self->readerLoop(); });
+    m_dispatcher = std::thread([self] { self->dispatcherLoop(); });
+}
+
+void LoginSession::close()
+{
+    if (m_closing.exchange(true))
+        return;
+    m_gate.close();
+    m_socket->shutdown();
+    {
+        std::lock_guard<std::mutex> lock(m_eventMutex);
+        m_stopEvents = true;
+        m_events.clear();
+    }
+    m_eventReady.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_lost = true;
+    }
+    m_pendingChanged.notify_all();
+    SdkCore::instance().retire(m_reader);
+    SdkCore::instance().retire(m_dispatcher);
+}
+
+bool LoginSession::request(uint16_t type, const Bytes& payload, Bytes& reply, int waitMs)
+{
+    uint32_t seq = m_seq.fetch_add(1) + 2;
+    if (seq < 2)
+        seq = 2; // after a wrap
+    std::unique_lock<std::mutex> lock(m_pendingMutex);
+    if (m_lost) {
+        setLastError(KELM_NET_ERROR_NETWORK);
+        return false;
+    }
+    m_pending[seq] = Pending();
+    lock.unlock();
+    const bool sent = m_socket->write(type, seq, payload, waitMs);
+    lock.lock();
+    if (sent)
+        m_pendingChanged.wait_for(lock, std::chrono::milliseconds(waitMs), [&] {
+        return m_lost || m_pending[seq].done;
+    });
+    Pending result = std::move(m_pending[seq]);
+    m_pending.erase(seq);
+    if (!result.done) {
+        setLastError(!sent || m_lost ? KELM_NET_ERROR_NETWORK : KELM_NET_ERROR_TIMEOUT);
+        return false;
+    }
+    reply = std::move(result.reply);
+    return true;
+}
+
+void LoginSession::push(Event event)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_eventMutex);
+        if (m_stopEvents)
+            return;
+        // Each message repeats the device's whole state, so dropping the oldest loses no state.
+        if (m_events.size() >= kMaxQueuedEvents && !event.disconnect)
+            m_events.pop_front();
+        m_events.push_back(std::move(event));
+    }
+    m_eventReady.notify_one();
+}
+
+void LoginSession::connectionLost()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_lost = true;
+    }
+    m_pendingChanged.notify_all();
+    m_socket->shutdown();
+    if (!m_closing.load()) {
+        Event event;
+        event.disconnect = true;
+        push(std::move(event));
+    }
+}
+
+void LoginSession::readerLoop()
+{
+    const Timings t = SdkCore::instance().timings();
+    const int keepAlive = t.keepAliveMs > 0 ? t.keepAliveMs : 2000;
+    const int64_t silenceLimit = 3LL * keepAlive + t.waitMs;
+    int64_t lastHeard = monotonicMs();
+    for (;;) {
+        Message message;
+        const WireSocket::ReadResult r = m_socket->read(message, keepAlive);
+        if (r == WireSocket::ReadResult::Timeout) {
+            if (monotonicMs() - lastHeard > silenceLimit)
+                break;
+            if (!m_socket->write(KeepAlive, 1, Bytes(), keepAlive))
+                break;
+            continue;
+        }
+        if (r != WireSocket::ReadResult::Message)
+            break;
+        lastHeard = monotonicMs();
+        if (message.type == (KeepAlive | kReplyBit))
+            continue;
+        if (message.type & kReplyBit) {
+            {
+                std::lock_guard<std::mutex> lock(m_pendingMutex);
+                auto it = m_pending.find(message.seq);
+                if (it != m_pending.end()) {
+                    it->second.done = true;
+                    it->second.reply = std::move(message.payload);
+                }
+            }
+            m_pendingChanged.notify_all();
+            continue;
+        }
+        if (message.type != DeviceMessage)
+            break; // nothing else may arrive unasked: the stream is not ours
+        DeviceMessageMsg deviceMessage;
+        if (!decode(message.payload, deviceMessage))
+            break;
+        Event event;
+        event.command = deviceMessage.command;
+        event.body = std::move(deviceMessage.body);
+        push(std::move(event));
+    }
+    connectionLost();
+}
+
+void LoginSession::dispatcherLoop()
+{
+    for (;;) {
+        Event event;
+        {
+            std::unique_lock<std::mutex> lock(m_eventMutex);
+            m_eventReady.wait(lock, [&] { return m_stopEvents || !m_events.empty(); });
+            if (m_stopEvents)
+                return;
+            event = std::move(m_events.front());
+            m_events.pop_front();
+        }
+        std::string address = m_address;
+        m_gate.run([&] {
+            if (event.disconnect) {
+                const auto cb = SdkCore::instance().disconnectCallback();
+                if (cb.function)
+                    cb.function(m_handle, &address[0], m_port, cb.user);
+            } else {
+                const auto cb = SdkCore::instance().messageCallback();
+                if (cb.function)
+                    cb.function(static_cast<int32_t>(event.command), m_handle,
+                                reinterpret_cast<char*>(event.body.data()),
+                                static_cast<uint32_t>(event.body.size()), &address[0], m_port, cb.user);
+            }
+        });
+        if (event.disconnect)
+            return;
+    }
+}
+
+} // namespace kelmsdk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "FrameParser.h"
+#include "WireProtocol.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kelmwire {
+
+// One TCP connection carrying protocol messages, with blocking reads and writes bounded in time.
+// One thread reads; any thread may write (writes are serialised) or shut the connection down, which
+// wakes a blocked reader. The descriptor is closed only by the destructor.
+class WireSocket
+{
+public:
+    enum class ReadResult { Message, Timeout, Closed, Malformed };
+    enum class ConnectResult { Connected, Refused, TimedOut, Failed };
+
+    explicit WireSocket(int fd, uint32_t maxPayload = kMaxPayload);
+    ~WireSocket();
+    WireSocket(const WireSocket&) = delete;
+    WireSocket& operator=(const WireSocket&) = delete;
+
+    // Connects to an IPv4 address or host name; -1 on failure with the reason in *result.
+    static int connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result);
+
+    // Waits at most timeoutMs (-1 for ever) for the next whole message.
+    ReadResult read(Message& out, int timeoutMs);
+    bool write(uint16_t type, uint32_t seq, const std::vector<uint8_t>& payload, int timeoutMs);
+    bool writeRaw(const std::vector<uint8_t>& bytes, int timeoutMs);
+    void shutdown();
+    bool isShutdown() const { return m_shutdown.load(); }
+    int fd() const { return m_fd; }
+    uint64_t bytesRead() const { return m_bytesRead.load(); }
+
+private:
+    int m_fd;
+    FrameParser m_parser;
+    std::mutex m_writeMutex;
+    std::atomic<bool> m_shutdown{false};
+    std::atomic<uint64_t> m_bytesRead{0};
+};
+
+int64_t monotonicMs();
+
+} // namespace kelmwire

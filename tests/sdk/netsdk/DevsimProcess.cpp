@@ -1,0 +1,71 @@
+#include "DevsimProcess.h"
+
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+DevsimProcess::~DevsimProcess()
+{
+    stop();
+}
+
+bool DevsimProcess::start(const QString& config)
+{
+    const QString dir = TestSupport::freshScratchDir(QStringLiteral("devsim"));
+    const QString path = QDir(dir).filePath(QStringLiteral("devsim.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
+        m_error = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    file.close();
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(TestSupport::devsimPath(), {path});
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("devsim did not start: ") + m_process.errorString();
+        return false;
+    }
+    for (;;) {
+        const QString line = readLine(60000);
+        if (line.isNull()) {
+            m_error = QStringLiteral("devsim did not become ready");
+            return false;
+        }
+        if (line == QLatin1String("ready"))
+            return true;
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.size() == 3 && words[0] == QLatin1String("device"))
+            m_ports.insert(words[1], words[2].toInt());
+    }
+}
+
+void DevsimProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.write("quit\n");
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+QString DevsimProcess::readLine(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine()) {
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return QString();
+        m_process.waitForReadyRead(static_cast<int>(qMin<qint64>(deadline.remainingTime(), 200)));
+    }
+    return QString::fromUtf8(m_process.readLine()).trimmed();
+}
+
+QString DevsimProcess::command(const QString& line)
+{
+    m_process.write((line + QLatin1Char('\n')).toUtf8());
+    const QString answer = readLine(10000);
+    return answer.isNull() ? QStringLiteral("error no answer") : answer;
+}

@@ -1,0 +1,36 @@
+#include "DevsimLog.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cstdio>
+#include <mutex>
+
+namespace DevsimLog {
+
+namespace {
+std::mutex g_mutex;
+std::FILE* g_out = nullptr;
+} // namespace
+
+bool openFile(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "a");
+    if (!f)
+        return false;
+    g_out = f;
+    return true;
+}
+
+void line(const QString& text)
+{
+    const QByteArray bytes = (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + text)
+                                 .toUtf8();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::FILE* out = g_out ? g_out : stderr;
+    std::fprintf(out, "%s\n", bytes.constData());
+    std::fflush(out);
+}
+
+} // namespace DevsimLog

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+// A channel's stream: a few seconds of the test picture encoded once and played in a loop. The loop
+// starts with a key frame and has one key frame per second.
+class StreamLoop
+{
+public:
+    struct Frame
+    {
+        QByteArray data;
+        bool key = false;
+    };
+
+    // Encodes loopSeconds of the picture; null when the encoder cannot be opened.
+    static std::shared_ptr<const StreamLoop> encode(const QSize& size, int fps, int loopSeconds, const QString& label,
+                                                    const QPoint& offset);
+
+    int fps() const { return m_fps; }
+    int frameCount() const { return m_frames.size(); }
+    const Frame& frame(int i) const { return m_frames[i]; }
+    int64_t loopBytes() const { return m_loopBytes; }
+    // Bytes of the frames before frame i of the loop.
+    int64_t bytesBefore(int i) const { return m_prefix[i]; }
+
+private:
+    int m_fps = 25;
+    QVector<Frame> m_frames;
+    QVector<int64_t> m_prefix;
+    int64_t m_loopBytes = 0;
+};
