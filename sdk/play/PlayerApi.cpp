@@ -12,6 +12,12 @@ namespace {
 PlayerPort* portAt(int32_t port)
 {
     static PlayerPort ports[PLAY_MAX_PORTS];
+    static const bool numbered = [] {
+        for (int i = 0; i < PLAY_MAX_PORTS; ++i)
+            ports[i].setNumber(i);
+        return true;
+    }();
+    (void)numbered;
     if (port < 0 || port >= PLAY_MAX_PORTS)
         return nullptr;
     return &ports[port];

@@ -16,6 +16,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -333,7 +334,9 @@ void PlayerPort::noteShown(int64_t nowUs, int64_t sendTimeUs)
 
 void PlayerPort::run(PLAY_HWND window, uint64_t session)
 {
-    pthread_setname_np(pthread_self(), "kelmplay");
+    char name[16];
+    snprintf(name, sizeof name, "kelmplay-%d", m_number);
+    pthread_setname_np(pthread_self(), name);
     X11Output output;
     output.open(window);
     VideoDecoder decoder;

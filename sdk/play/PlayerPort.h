@@ -18,6 +18,7 @@ class PlayerPort
 {
 public:
     PlayerPort() = default;
+    void setNumber(int number) { m_number = number; }
     ~PlayerPort();
     PlayerPort(const PlayerPort&) = delete;
     PlayerPort& operator=(const PlayerPort&) = delete;
@@ -88,4 +89,5 @@ private:
 
     std::thread m_thread;
     int m_wakeFd = -1;
+    int m_number = 0;
 };
