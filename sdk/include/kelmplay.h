@@ -119,7 +119,7 @@ KELMPLAY_API int32_t PLAY_ResetBuffer(int32_t port, uint32_t bufferKind);
 KELMPLAY_API uint32_t PLAY_GetSourceBufferRemain(int32_t port);
 KELMPLAY_API uint32_t PLAY_GetBufferValue(int32_t port, uint32_t bufferKind);
 
-/* Tuning: fluency level (0-6) and picture quality (0 fast scaling, non-zero smooth scaling). */
+/* Tuning: fluency level (0-6) and picture quality (0 fast bilinear scaling, non-zero bicubic). */
 KELMPLAY_API int32_t PLAY_AdjustFluency(int32_t port, int32_t level);
 KELMPLAY_API int32_t PLAY_SetPicQuality(int32_t port, int32_t highQuality);
 

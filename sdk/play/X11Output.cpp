@@ -315,7 +315,7 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
     if ((!d->image || d->imageWidth != w || d->imageHeight != h) && !d->createImage(w, h))
         return;
     d->sws = sws_getCachedContext(d->sws, picture->width, picture->height, AVPixelFormat(picture->format), w, h,
-                                  d->pixelFormat, smoothScaling ? SWS_BICUBIC : SWS_BILINEAR, nullptr, nullptr,
+                                  d->pixelFormat, smoothScaling ? SWS_BICUBIC : SWS_FAST_BILINEAR, nullptr, nullptr,
                                   nullptr);
     if (!d->sws)
         return;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kPort = 7;
 
-// The last picture of a stream, decoded and scaled the way the player does it (bilinear).
+// The last picture of a stream, decoded and scaled the way the player does it (fast bilinear).
 QImage decodedPicture(const QList<Unit>& units, const QSize& size)
 {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
@@ -38,7 +38,7 @@ QImage decodedPicture(const QList<Unit>& units, const QSize& size)
         while (avcodec_receive_frame(ctx, frame) == 0) {
             image = QImage(size, QImage::Format_RGB32);
             SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
-                                             size.height(), AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                             size.height(), AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
             uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
             int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
             sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
