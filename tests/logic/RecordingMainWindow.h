@@ -1,0 +1,49 @@
+#pragma once
+
+#include "QMainWindowServices.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+// Stands in for the main window: records the notices and pane titles the logic hands it.
+class RecordingMainWindow final : public QMainWindowServices
+{
+public:
+    struct Notice
+    {
+        QString title;
+        QString text;
+        int type;
+        uint32_t rise;
+        uint32_t stay;
+        uint32_t hide;
+    };
+
+    RecordingMainWindow() { Install(this); }
+    ~RecordingMainWindow() { Install(nullptr); }
+
+    void ShowNotice(const QString& title, const QString& text, int type, uint32_t rise, uint32_t stay,
+                    uint32_t hide) override
+    {
+        QMutexLocker locker(&m_mutex);
+        m_notices.append(Notice{title, text, type, rise, stay, hide});
+    }
+
+    void SetAlarmLinkVideoWndTitle(int pane, const QString& title) override
+    {
+        QMutexLocker locker(&m_mutex);
+        m_titles.append(qMakePair(pane, title));
+    }
+
+    QList<Notice> notices()
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_notices;
+    }
+
+private:
+    QMutex m_mutex;
+    QList<Notice> m_notices;
+    QList<QPair<int, QString>> m_titles;
+};

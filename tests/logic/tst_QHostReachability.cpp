@@ -1,0 +1,147 @@
+#include "QHostReachability.h"
+
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUntouched[16] = "untouched";
+
+// A TCP socket bound to a free loopback port; listening when backlog >= 0.
+class LoopbackSocket
+{
+public:
+    explicit LoopbackSocket(int backlog, const char* host = "127.0.0.1", int port = 0)
+        : m_host(host)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int reuse = 1;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        ::inet_pton(AF_INET, host, &address.sin_addr);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        if (backlog >= 0)
+            ::listen(m_fd, backlog);
+    }
+    ~LoopbackSocket()
+    {
+        for (int fd : m_clients)
+            ::close(fd);
+        ::close(m_fd);
+    }
+
+    int port() const { return m_port; }
+
+    // Opens connections that the listener never accepts, until its queue is full.
+    void fillQueue()
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, m_host, &address.sin_addr);
+        address.sin_port = htons(uint16_t(m_port));
+        const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_clients.push_back(queued);
+        const int dropped = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(dropped, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_clients.push_back(dropped);
+    }
+
+private:
+    const char* m_host;
+    int m_fd = -1;
+    int m_port = 0;
+    std::vector<int> m_clients;
+};
+
+} // namespace
+
+class tst_QHostReachability : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listeningPortAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("dotted") << QByteArray("127.0.0.1");
+        QTest::newRow("host name") << QByteArray("localhost");
+    }
+
+    void listeningPortAnswers()
+    {
+        QFETCH(QByteArray, host);
+        LoopbackSocket server(8);
+        char address[16];
+        std::memcpy(address, kUntouched, sizeof address);
+        QVERIFY(QHostReachability().Test(host.constData(), server.port(), address));
+        QCOMPARE(QByteArray(address), QByteArray("127.0.0.1"));
+    }
+
+    void silentOrRefusingHostsDoNotAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<int>("kind"); // 0 refused, 1 silent, 2 unknown name, 3 bad port
+        QTest::newRow("refused") << QByteArray("127.0.0.1") << 0;
+        QTest::newRow("silent") << QByteArray("127.0.0.1") << 1;
+        QTest::newRow("unknown name") << QByteArray("no-such-host.invalid") << 2;
+        QTest::newRow("port out of range") << QByteArray("127.0.0.1") << 3;
+    }
+
+    void silentOrRefusingHostsDoNotAnswer()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(int, kind);
+        LoopbackSocket closedPort(-1); // bound, not listening: connections are refused
+        LoopbackSocket fullQueue(0);
+        int port = closedPort.port();
+        if (kind == 1) {
+            fullQueue.fillQueue();
+            port = fullQueue.port();
+        } else if (kind == 3) {
+            port = 70000;
+        }
+        char address[16];
+        std::memcpy(address, kUntouched, sizeof address);
+        QVERIFY(!QHostReachability(300).Test(host.constData(), port, address));
+        QCOMPARE(QByteArray(address), QByteArray(kUntouched));
+    }
+
+    // Each address gets a socket of its own, so one that failed does not spoil the next.
+    void laterAddressAnswersAfterAFailedOne_data()
+    {
+        QTest::addColumn<bool>("silentFirst");
+        QTest::newRow("first refused") << false;
+        QTest::newRow("first silent") << true;
+    }
+
+    void laterAddressAnswersAfterAFailedOne()
+    {
+        QFETCH(bool, silentFirst);
+        LoopbackSocket answering(8, "127.0.0.2");
+        LoopbackSocket first(silentFirst ? 0 : -1, "127.0.0.1", answering.port());
+        if (silentFirst)
+            first.fillQueue();
+        uint32_t one = 0;
+        uint32_t two = 0;
+        ::inet_pton(AF_INET, "127.0.0.1", &one);
+        ::inet_pton(AF_INET, "127.0.0.2", &two);
+        char address[16];
+        std::memcpy(address, kUntouched, sizeof address);
+        QVERIFY(QHostReachability(300).TestAddresses({one, two}, answering.port(), address));
+        QCOMPARE(QByteArray(address), QByteArray("127.0.0.2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QHostReachability)
+#include "tst_QHostReachability.moc"
