@@ -15,6 +15,7 @@ public:
     Decoder()
     {
         m_ctx = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_H264));
+        m_ctx->thread_count = 1; // pictures in order, each complete when returned
         m_parser = av_parser_init(AV_CODEC_ID_H264);
         avcodec_open2(m_ctx, nullptr, nullptr);
         m_frame = av_frame_alloc();
@@ -55,7 +56,7 @@ public:
         return decoded;
     }
     QSize size() const { return m_size; }
-    int lumaAt(int x, int y) const { return m_luma.at(y * m_size.width() + x); }
+    int lumaAt(int x, int y) const { return uchar(m_luma.at(y * m_size.width() + x)); }
 
 private:
     int decode(uint8_t* data, int size)
