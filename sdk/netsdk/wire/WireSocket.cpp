@@ -95,13 +95,14 @@ int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int 
 
 WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs)
 {
-    if (m_parser.failed())
-        return ReadResult::Malformed;
     const int64_t deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
     uint8_t chunk[65536];
     for (;;) {
+        // Messages that arrived before a malformed one are still delivered.
         if (m_parser.next(out))
             return ReadResult::Message;
+        if (m_parser.failed())
+            return ReadResult::Malformed;
         if (m_shutdown.load())
             return ReadResult::Closed;
         int wait = -1;
@@ -125,8 +126,7 @@ WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs)
         if (n <= 0)
             return ReadResult::Closed;
         m_bytesRead.fetch_add(static_cast<uint64_t>(n));
-        if (!m_parser.feed(chunk, static_cast<size_t>(n)))
-            return ReadResult::Malformed;
+        m_parser.feed(chunk, static_cast<size_t>(n));
     }
 }
 
