@@ -7,6 +7,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <shared_mutex>
@@ -79,7 +80,28 @@ public:
     qint64 UpdateDeviceAlarmInfo(qint32 loginHandle, quint32 command, const char* body, quint32 length,
                                  QVector<QAlarmInfo>& alarms);
 
+    // Login and logoff through the network SDK (QDeviceManagerLogin.cpp).
+    // A plain TCP test that host answers on port; writes the dotted address that answered.
+    bool IsConnectedToServer(char* host, int port, char* addressText);
+    int DeviceLogin(quint32 deviceId);
+    // The device manager's test login: no message, no alarm subscription, refuses an NVD.
+    int DeviceLoginNoMsg(quint32 deviceId);
+    int DeviceLogoff(quint32 deviceId);
+    int DeviceLogoffNoMsg(quint32 deviceId);
+    // The text of the device's last login error; "" for an unknown device or code.
+    QString GetDevLastErrorInfo(quint32 deviceId);
+
 private:
+    enum class UpdateResult { Applied, Missing, Rejected };
+    // Changes the record in place under the registry lock when accept (if given) takes it.
+    UpdateResult UpdateDeviceIf(quint32 deviceId, const std::function<bool(const QDevInfo&)>& accept,
+                                const std::function<void(QDevInfo&)>& change);
+    // True when the record no longer shows this login: logged off meanwhile, or deleted, in which
+    // case the login is ended here.
+    bool LoginLost(quint32 deviceId, qint32 handle);
+    int Login(quint32 deviceId, bool full);
+    int Logoff(quint32 deviceId, bool withMessage);
+
     void FillFreeIdPool();
     class PasswordKey;
     void ReadDeviceElement(const tinyxml2::XMLElement* device, QDevInfo& dev, PasswordKey& key);

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "AlarmLinkInfo.h"
+#include "NetWaitTime.h"
+#include "QAlarm.h"
+#include "QAlarmInterface.h"
+#include "QAlarmSound.h"
+#include "QDevAlarmOutputCtrl.h"
+#include "QDeviceManager.h"
+#include "QKelmDecoder.h"
+#include "QPTZ.h"
+#include "QReal.h"
+#include "QRealRestoreInfo.h"
+#include "QReplay.h"
+#include "QReplayWndInfoEx.h"
+#include "QSchChannelRun.h"
+#include "QSchemeTask.h"
+#include "QSysRuntimeInfo.h"
+#include "QUnDealAlarmLink.h"
+#include "QWndOpenInfo.h"
+#include "XMLAlarmEnable.h"
+#include "XMLAlarmGlobal.h"
+#include "XMLAlarmLink.h"
+
+#include <QList>
+#include <QMutex>
+#include <QQueue>
+#include <QReadWriteLock>
+#include <QString>
+#include <QVector>
+
+#include <kelmnetsdk.h>
+
+#include <atomic>
+#include <cstdint>
+
+// The one object through which every window reaches devices, streams and the stored
+// configuration. Created once through Singleton<QZorvLogic>; tests may build it directly.
+//
+// Lock order: m_lockSchRun before m_lockRealWnd; m_lockRealWnd and m_lockAlarmWnd before the
+// registry lock, the stream-table lock and the port-pool lock; m_mutexAlarmMsg before the
+// registry lock, m_lockAlarmCfg, m_mutexAlarmLink, the alarm-store mutex and the sound mutex; the
+// alarm-store mutex before m_lockAlarmCfg (read); m_mutexUnDealLink before the registry lock; a
+// play-list mutex is never held while m_mutexPlayBack is taken. No pane lock, playback mutex or
+// stream-table lock is held across an SDK call that stops a stream or starts, seeks or stops a
+// playback; the registry lock is never held across any SDK call.
+class QZorvLogic : public QAlarmInterface
+{
+public:
+    static constexpr int m_nVideoWndMaxCount = 16;
+    static constexpr int PlayBackWndCount = 4;
+    static constexpr int AlarmWndMaxCount = 16;
+    static constexpr int DefaultAlarmWndCount = 4;
+
+    QZorvLogic();
+    ~QZorvLogic();
+    QZorvLogic(const QZorvLogic&) = delete;
+    QZorvLogic& operator=(const QZorvLogic&) = delete;
+
+    // Loads the device list, the schemes and the alarm documents; called once, right after
+    // construction.
+    void Init();
+
+    // The logic while it exists, without creating one: SDK callbacks that come late find none.
+    static QZorvLogic* Active();
+
+    // Device operations used by the login queue.
+    void GetDevice(quint32 deviceId, QDevInfo& dev);
+    int DeviceLogin(quint32 deviceId);
+
+    // Pane records.
+    int GetRealPlayWndOpenInfo(int pane, QWndOpenInfo& info);
+    int GetWndUseState(int pane);
+
+    // The device and channel of a live SDK stream; -1 for a handle not in the stream table.
+    int GetRealHandleInfo(int32_t loginHandle, int32_t handle, quint32& devId, int& channel);
+
+    // QAlarmInterface: the view flag of an alarm type and, with its sound on, its wave file.
+    int GetGlobalInfo(int type, QString& file) override;
+
+    // SDK callbacks registered by the constructor.
+    static void DisConnectCallback(int32_t loginHandle, char* deviceAddress, int32_t devicePort,
+                                   uintptr_t userValue);
+    static void SubDisConnectCallback(int32_t type, int32_t reserved, int32_t operateHandle,
+                                      int32_t loginHandle, uintptr_t userValue);
+    static int32_t MessCallBack(int32_t command, int32_t loginHandle, char* body, uint32_t length,
+                                char* deviceAddress, int32_t devicePort, uintptr_t userValue);
+    static void DownLoadPosCallBack(int32_t handle, uint32_t totalSize, uint32_t playedSize,
+                                    uintptr_t userValue);
+    static int32_t PlayBackDataCallBack(int32_t handle, uint32_t dataType, uint8_t* data,
+                                        uint32_t size, uintptr_t userValue);
+    static void DownLoadByTimePosCallback(int32_t handle, uint32_t totalSize, uint32_t doneSize,
+                                          int32_t index, NET_RECORDFILE_INFO record,
+                                          uintptr_t userValue);
+
+    // Members, in declaration order (windows of other subsystems read some directly).
+    QDeviceManager m_devManager;
+    QSchemeTask m_schemeTask;
+    QSysRuntimeInfo m_sysRuntimeInfo;
+    int m_nTourIndex = 0;
+    int m_nTourStepStart = 0;
+    QReplayWndInfoEx m_replayWndInfo[PlayBackWndCount];
+    XMLAlarmGlobal m_alarmGlobal;
+    XMLAlarmEnable m_alarmEnable;
+    XMLAlarmLink m_alarmLink;
+    bool m_bInited = false;
+    int m_nAlarmWndCount = 0;
+    QReplay m_replay;
+    QAlarm m_alarm;
+    QWndOpenInfo m_realWndInfo[m_nVideoWndMaxCount];
+    QWndOpenInfo m_playBackWndInfo[PlayBackWndCount];
+    QWndOpenInfo m_alarmWndInfo[AlarmWndMaxCount];
+    QReadWriteLock m_lockSchRun;   // the rotation queues
+    QReadWriteLock m_lockAlarmCfg; // the three alarm documents
+    QReadWriteLock m_lockAlarmWnd; // the alarm-linked pane records
+    QReadWriteLock m_lockRealWnd;  // the live pane records and the restore list
+    QMutex m_mutexPlayBack;        // the playback pane records, the download list, the link flags
+    QMutex m_mutexUnDealLink;      // the pending-link list
+    QMutex m_mutexAlarmMsg;        // one device message at a time through the alarm handling
+    QMutex m_mutexAlarmLink;       // the link queue
+    QDevAlarmOutputCtrl m_devAlarmOutputCtrl;
+    QKelmDecoder m_decoder;
+    QReal m_real;
+    QPTZ m_ptz;
+    QAlarmSound m_alarmSound;      // the alarm sound file and object, under the sound mutex
+    NET_WAITTIME m_waitTime;
+    QList<QWndOpenInfo> m_downloadList;
+    QList<AlarmLinkInfo> m_alarmLinkQueue;
+    QList<QUnDealAlarmLink> m_unDealAlarmLinks;
+    QList<QRealRestoreInfo> m_realRestoreList;
+    QVector<QQueue<_Sch_Channel_Run>> m_schChannelRun;
+    bool m_bPlayBackAssociate[PlayBackWndCount] = {false, false, false, false};
+
+private:
+    static std::atomic<QZorvLogic*> s_active;
+};

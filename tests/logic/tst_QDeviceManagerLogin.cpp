@@ -1,0 +1,583 @@
+#include "QDeviceManager.h"
+#include "ScriptedNetSdk.h"
+#include "Utf8Field.h"
+
+#include "LogicMessages.h"
+#include "QCommon.h"
+
+#include <QMutex>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Sdk = ScriptedNetSdk;
+
+namespace {
+
+constexpr quint32 kDev = 1001;
+constexpr int32_t kHandle = 4711;
+
+struct Posted
+{
+    quint32 message;
+    quint32 wParam;
+    quint32 lParam;
+    bool operator==(const Posted& other) const
+    {
+        return message == other.message && wParam == other.wParam && lParam == other.lParam;
+    }
+};
+
+char* toString(const Posted& posted)
+{
+    return qstrdup(QByteArray::number(posted.message) + "(" + QByteArray::number(posted.wParam) + ","
+                   + QByteArray::number(posted.lParam) + ")");
+}
+
+QMutex g_postedMutex;
+QList<Posted> g_posted;
+
+QList<Posted> posted()
+{
+    QMutexLocker locker(&g_postedMutex);
+    return g_posted;
+}
+
+// A listening loopback port, so that the reachability test before a login passes.
+class Listener
+{
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_fd, 16);
+    }
+    ~Listener() { ::close(m_fd); }
+    quint16 port() const { return m_port; }
+    // Stops listening; connections to the port are refused from now on.
+    void close()
+    {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
+
+std::vector<int64_t> argsOf(const std::string& function, int index = 0)
+{
+    return Sdk::calls(function).at(size_t(index)).args;
+}
+
+} // namespace
+
+class tst_QDeviceManagerLogin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QDeviceManager* m_devices = nullptr;
+    Listener* m_listener = nullptr;
+
+    void addDevice(const char* address = "127.0.0.1", int loginType = 0)
+    {
+        QDevInfo dev;
+        dev.nDevId = kDev;
+        dev.strTitle = QStringLiteral("Lobby");
+        Utf8Field::copy(dev.szIp, address);
+        Utf8Field::copy(dev.szUser, "admin");
+        Utf8Field::copy(dev.szPassword, "s3cret!");
+        dev.nPort = m_listener->port();
+        dev.nLoginType = loginType;
+        QCOMPARE(m_devices->AddDevice(dev), 0);
+    }
+
+    QDevInfo record()
+    {
+        QDevInfo dev;
+        m_devices->GetDevice(kDev, dev);
+        return dev;
+    }
+
+    // A device that answers every query of a full login.
+    void scriptAnsweringDevice(uint8_t typeCode = 20, uint8_t channels = 2)
+    {
+        Sdk::queueLogin(Sdk::loggedIn(kHandle, typeCode, channels, 1, 1));
+        Sdk::setChannelNames(1, {}, 0);
+        Sdk::setDevState(17, 1, Sdk::streamCaps(2), 280);
+        Sdk::setDevState(8, 1, Sdk::int32Bytes(5), 4);
+    }
+
+private slots:
+    void init()
+    {
+        Sdk::reset();
+        {
+            QMutexLocker locker(&g_postedMutex);
+            g_posted.clear();
+        }
+        QCommon::SetPostMessageSink([](QObject*, quint32 message, quint32 wParam, quint32 lParam) {
+            QMutexLocker locker(&g_postedMutex);
+            g_posted.append(Posted{message, wParam, lParam});
+        });
+        m_listener = new Listener;
+        m_devices = new QDeviceManager;
+    }
+
+    void cleanup()
+    {
+        delete m_devices;
+        delete m_listener;
+        QCommon::SetPostMessageSink({});
+    }
+
+    void fullLoginFillsTheRecord()
+    {
+        addDevice();
+        QDevInfo named = record();
+        named.channelInfo[0].strName = QStringLiteral("from the list");
+        named.alarmOutInfo[0].byState = 1;
+        m_devices->UpdateDevice(kDev, named);
+        Sdk::queueLogin(Sdk::loggedIn(kHandle, 20, 2, 3, 1));
+        Sdk::setChannelNames(1, {"Front door", ""}, 2);
+        Sdk::setDevState(17, 1, Sdk::streamCaps(0xFF), 280);
+        Sdk::setDevState(8, 1, Sdk::int32Bytes(5), 4);
+
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+
+        const QDevInfo dev = record();
+        QCOMPARE(dev.nLoginState, 1);
+        QCOMPARE(dev.lLoginHandle, kHandle);
+        QCOMPARE(QByteArray(dev.szDevType), QByteArray("IPC"));
+        QVERIFY(dev.nLoginTime > 0);
+        QCOMPARE(dev.nChannelNum, 2);
+        QCOMPARE(dev.nAlarmInNum, 3);
+        QCOMPARE(dev.nAlarmOutNum, 1);
+        QCOMPARE(dev.channelInfo[0].nChannelId, 10010000u);
+        QCOMPARE(dev.channelInfo[1].nChannelId, 10010001u);
+        QCOMPARE(dev.channelInfo[0].strName, QStringLiteral("Front door"));
+        QCOMPARE(dev.channelInfo[1].strName, QStringLiteral("Channel2"));
+        QCOMPARE(dev.alarmInInfo[2].nAlarmChnId, 10011002u);
+        QCOMPARE(dev.alarmInInfo[0].strName, QStringLiteral("AlarmChannel1"));
+        QCOMPARE(dev.alarmOutInfo[0].nAlarmChnId, 10014000u);
+        QCOMPARE(dev.alarmOutInfo[0].strName, QStringLiteral("AlarmOutputChannel1"));
+        QCOMPARE(dev.alarmOutInfo[0].byState, quint8(0));
+        QCOMPARE(dev.channelInfo[0].nStreamCaps, 6u);
+        QCOMPARE(dev.channelInfo[255].nStreamCaps, 6u);
+        QCOMPARE(dev.nCapsQueried, 1u);
+
+        const Sdk::Call login = Sdk::calls("CLIENT_LoginEx").front();
+        QCOMPARE(login.texts, (std::vector<std::string>{"127.0.0.1", "admin", "s3cret!"}));
+        QCOMPARE(login.args, (std::vector<int64_t>{m_listener->port(), 0, 0}));
+        QCOMPARE(Sdk::functions(),
+                 (std::vector<std::string>{"CLIENT_LoginEx", "CLIENT_QueryChannelName", "CLIENT_QueryDevState",
+                                           "CLIENT_QueryDevState", "CLIENT_StartListenEx"}));
+        QCOMPARE(argsOf("CLIENT_QueryChannelName"), (std::vector<int64_t>{8192, 1000}));
+        QCOMPARE(argsOf("CLIENT_QueryDevState", 0), (std::vector<int64_t>{17, 280, 3000}));
+        QCOMPARE(argsOf("CLIENT_QueryDevState", 1), (std::vector<int64_t>{8, 4, 1000}));
+        QCOMPARE(posted(), (QList<Posted>{{MsgDevConnectInfoChange, kDev, 1}}));
+    }
+
+    void typeCodeGivesTheTypeText_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("3") << 3 << QByteArray("NVS");
+        QTest::newRow("21") << 21 << QByteArray("NVS");
+        QTest::newRow("24") << 24 << QByteArray("NVS");
+        QTest::newRow("19") << 19 << QByteArray("IPSD");
+        QTest::newRow("20") << 20 << QByteArray("IPC");
+        QTest::newRow("26") << 26 << QByteArray("NVD");
+        QTest::newRow("29") << 29 << QByteArray("SVR");
+        QTest::newRow("30") << 30 << QByteArray("SVR_BS");
+        QTest::newRow("31") << 31 << QByteArray("NVR");
+        QTest::newRow("0") << 0 << QByteArray("DVR");
+        QTest::newRow("15") << 15 << QByteArray("DVR");
+        QTest::newRow("25") << 25 << QByteArray("DVR");
+        QTest::newRow("200") << 200 << QByteArray("DVR");
+    }
+
+    void typeCodeGivesTheTypeText()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, text);
+        addDevice();
+        scriptAnsweringDevice(uint8_t(code), 4);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        const QDevInfo dev = record();
+        QCOMPARE(QByteArray(dev.szDevType), text);
+        // An NVD has no channels, alarm inputs or outputs of its own.
+        QCOMPARE(dev.nChannelNum, code == 26 ? 0 : 4);
+        QCOMPARE(dev.nAlarmInNum, code == 26 ? 0 : 1);
+    }
+
+    void countsAreCutToTheTables()
+    {
+        addDevice();
+        scriptAnsweringDevice();
+        Sdk::reset();
+        Sdk::queueLogin(Sdk::loggedIn(kHandle, 1, 255, 200, 100));
+        Sdk::setDevState(17, 1, Sdk::streamCaps(2), 280);
+        Sdk::setDevState(8, 1, Sdk::int32Bytes(5), 4);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        const QDevInfo dev = record();
+        QCOMPARE(dev.nChannelNum, 255);
+        QCOMPARE(dev.nAlarmInNum, 128);
+        QCOMPARE(dev.nAlarmOutNum, 64);
+        QCOMPARE(dev.alarmInInfo[127].nAlarmChnId, 10011127u);
+        QCOMPARE(dev.alarmOutInfo[63].nAlarmChnId, 10014063u);
+        QCOMPARE(dev.nLoginState, 1);
+    }
+
+    void cardLoginGoesToTheLocalAddressWithoutATest()
+    {
+        addDevice("no-such-host.invalid", 2);
+        m_listener->close(); // the test would fail now
+        scriptAnsweringDevice();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        const Sdk::Call login = Sdk::calls("CLIENT_LoginEx").front();
+        QCOMPARE(login.texts.front(), std::string("127.0.0.1"));
+        QCOMPARE(login.args, (std::vector<int64_t>{m_listener->port(), 0, 0}));
+    }
+
+    void hostNameLogsInAtTheAddressThatAnswered()
+    {
+        addDevice("localhost");
+        scriptAnsweringDevice();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(Sdk::calls("CLIENT_LoginEx").front().texts.front(), std::string("127.0.0.1"));
+        QCOMPARE(QByteArray(record().szIp), QByteArray("localhost"));
+    }
+
+    void unreachableHostIsNotLoggedIn()
+    {
+        addDevice();
+        m_listener->close();
+        QCOMPARE(m_devices->DeviceLogin(kDev), -2);
+        QCOMPARE(Sdk::count("CLIENT_LoginEx"), 0);
+        QCOMPARE(record().nLastError, 9u);
+        QCOMPARE(record().nLoginState, 0);
+        QCOMPARE(m_devices->GetDevLastErrorInfo(kDev), QStringLiteral("Host is not find!"));
+        QVERIFY(posted().isEmpty());
+    }
+
+    void lastErrorSurvivesASuccessAndALogoffClearsIt()
+    {
+        addDevice();
+        Sdk::LoginAnswer refused;
+        refused.error = 1;
+        Sdk::queueLogin(refused);
+        QCOMPARE(m_devices->DeviceLogin(kDev), -1);
+        QCOMPARE(record().nLoginState, 0);
+        QCOMPARE(m_devices->GetDevLastErrorInfo(kDev), QStringLiteral("Password is wrong!"));
+        QCOMPARE(Sdk::count("CLIENT_QueryChannelName"), 0);
+
+        scriptAnsweringDevice();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(m_devices->GetDevLastErrorInfo(kDev), QStringLiteral("Password is wrong!"));
+        QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
+        QCOMPARE(m_devices->GetDevLastErrorInfo(kDev), QStringLiteral("Other network error!"));
+    }
+
+    void errorTexts_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0u << "Other network error!";
+        QTest::newRow("1") << 1u << "Password is wrong!";
+        QTest::newRow("2") << 2u << "UserID is wrong!";
+        QTest::newRow("3") << 3u << "Time out!";
+        QTest::newRow("4") << 4u << "UserID has login!";
+        QTest::newRow("5") << 5u << "UserID has been locked!";
+        QTest::newRow("6") << 6u << "UserID is in black list!";
+        QTest::newRow("7") << 7u << "System busy!";
+        QTest::newRow("8") << 8u << "";
+        QTest::newRow("9") << 9u << "Host is not find!";
+        QTest::newRow("10") << 10u << "Exceed the maximum number of allowed connections!";
+        QTest::newRow("11") << 11u << "";
+        QTest::newRow("15") << 15u << "";
+        QTest::newRow("16") << 16u << "Query DDNS faild!";
+        QTest::newRow("17") << 17u << "";
+        QTest::newRow("huge") << 0x80000000u << "";
+    }
+
+    void errorTexts()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, text);
+        addDevice();
+        QDevInfo dev = record();
+        dev.nLastError = code;
+        m_devices->UpdateDevice(kDev, dev);
+        QCOMPARE(m_devices->GetDevLastErrorInfo(kDev), text);
+        QCOMPARE(m_devices->GetDevLastErrorInfo(1002), QString());
+        QCOMPARE(m_devices->GetDevLastErrorInfo(0xFFFFFFFFu), QString());
+    }
+
+    void channelNamesFromTheDevice_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList fromDevice{"Gate", "Channel2", "Yard"};
+        QTest::newRow("count 0 takes every channel") << 1 << 0 << fromDevice;
+        QTest::newRow("count above the channels") << 1 << 9 << fromDevice;
+        QTest::newRow("count below the channels") << 1 << 2
+                                                  << QStringList{"Gate", "Channel2", "stored 3"};
+        QTest::newRow("query failed") << 0 << 3 << QStringList{"stored 1", "stored 2", "stored 3"};
+    }
+
+    void channelNamesFromTheDevice()
+    {
+        QFETCH(int, result);
+        QFETCH(int, count);
+        QFETCH(QStringList, expected);
+        addDevice();
+        QDevInfo dev = record();
+        for (int k = 0; k < 3; ++k)
+            dev.channelInfo[k].strName = QStringLiteral("stored %1").arg(k + 1);
+        m_devices->UpdateDevice(kDev, dev);
+        scriptAnsweringDevice(20, 3);
+        // Entry 2 fills all 32 bytes: no terminating zero.
+        Sdk::setChannelNames(result, {"Gate", "", "Yard" + std::string(28, '\0')}, count);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        dev = record();
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(dev.channelInfo[k].strName, expected.at(k));
+    }
+
+    void fullNameEntryHasNoTerminator()
+    {
+        addDevice();
+        scriptAnsweringDevice(20, 2);
+        const std::string full(32, 'x');
+        Sdk::setChannelNames(1, {full, "next"}, 2);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(record().channelInfo[0].strName, QString(32, QLatin1Char('x')));
+        QCOMPARE(record().channelInfo[1].strName, QStringLiteral("next"));
+    }
+
+    void capabilityAnswerOfTheWrongLengthStoresNothing()
+    {
+        addDevice();
+        scriptAnsweringDevice();
+        Sdk::setDevState(17, 1, Sdk::streamCaps(6), 279);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(record().nCapsQueried, 0u);
+        QCOMPARE(record().channelInfo[0].nStreamCaps, 0u);
+
+        // The next login asks again.
+        QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
+        scriptAnsweringDevice();
+        Sdk::setDevState(17, 1, Sdk::streamCaps(4), 280);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(record().channelInfo[3].nStreamCaps, 4u);
+    }
+
+    void failedQueriesLeaveTheDeviceLoggedIn_data()
+    {
+        QTest::addColumn<int>("failingKind");
+        QTest::addColumn<int>("result");
+        QTest::newRow("capabilities") << 17 << -5;
+        QTest::newRow("message version") << 8 << -8;
+    }
+
+    void failedQueriesLeaveTheDeviceLoggedIn()
+    {
+        QFETCH(int, failingKind);
+        QFETCH(int, result);
+        addDevice();
+        scriptAnsweringDevice();
+        Sdk::setDevState(failingKind, 0, {}, 0);
+        QCOMPARE(m_devices->DeviceLogin(kDev), result);
+        QCOMPARE(record().nLoginState, 1);
+        QCOMPARE(record().lLoginHandle, kHandle);
+        QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
+        QCOMPARE(Sdk::count("CLIENT_Logout"), 0);
+        QCOMPARE(record().nCapsQueried, failingKind == 17 ? 0u : 1u);
+    }
+
+    void messageVersionChoosesTheSubscription_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("4") << 4 << "CLIENT_StartListen";
+        QTest::newRow("-1") << -1 << "CLIENT_StartListen";
+        QTest::newRow("5") << 5 << "CLIENT_StartListenEx";
+    }
+
+    void messageVersionChoosesTheSubscription()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, call);
+        addDevice();
+        scriptAnsweringDevice();
+        Sdk::setDevState(8, 1, Sdk::int32Bytes(version), 4);
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(QString::fromStdString(Sdk::functions().back()), call);
+        QCOMPARE(Sdk::calls(call.toStdString()).front().handle, kHandle);
+    }
+
+    void noLoginForAnUnknownOrLoggedInDevice()
+    {
+        QCOMPARE(m_devices->DeviceLogin(kDev), -1);
+        addDevice();
+        scriptAnsweringDevice();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        Sdk::reset();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QVERIFY(Sdk::calls().empty());
+    }
+
+    void logoffResetsTheRecordBeforeEndingTheLogin()
+    {
+        addDevice();
+        scriptAnsweringDevice();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QDevInfo dev = record();
+        dev.alarmState.nMotionState[1] = 1;
+        m_devices->UpdateDevice(kDev, dev);
+        Sdk::reset();
+        QDevInfo seenAtLogout;
+        Sdk::onCall("CLIENT_Logout", [&] { seenAtLogout = record(); });
+        {
+            QMutexLocker locker(&g_postedMutex);
+            g_posted.clear();
+        }
+
+        QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
+        QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
+        QCOMPARE(Sdk::calls("CLIENT_Logout").front().handle, kHandle);
+        QCOMPARE(seenAtLogout.nLoginState, 0);
+        QCOMPARE(seenAtLogout.lLoginHandle, 0);
+        dev = record();
+        QCOMPARE(dev.nCapsQueried, 0u);
+        QCOMPARE(dev.channelInfo[0].nStreamCaps, 0u);
+        QCOMPARE(dev.alarmState.nMotionState[1], 0);
+        QVERIFY(dev.nStateTime > 0);
+        QCOMPARE(dev.nChannelNum, 2); // what the device reported stays
+        QCOMPARE(posted(), (QList<Posted>{{MsgDevConnectInfoChange, kDev, 0}}));
+
+        // Only a real logoff posts and logs out.
+        QCOMPARE(m_devices->DeviceLogoff(kDev), -1);
+        QCOMPARE(m_devices->DeviceLogoff(1002), -1);
+        QCOMPARE(Sdk::count("CLIENT_Logout"), 1);
+        QCOMPARE(posted().size(), 1);
+    }
+
+    // A logoff that comes while the login is still querying the device wins: the record stays
+    // logged off, the login is ended once, and the last message says logged off.
+    void logoffDuringTheLoginLeavesTheDeviceLoggedOff_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("result");
+        QTest::newRow("channel names") << "CLIENT_QueryChannelName" << 0 << -5;
+        QTest::newRow("capabilities") << "CLIENT_QueryDevState" << 17 << -5;
+        QTest::newRow("message version") << "CLIENT_QueryDevState" << 8 << -8;
+    }
+
+    void logoffDuringTheLoginLeavesTheDeviceLoggedOff()
+    {
+        QFETCH(QString, during);
+        QFETCH(int, kind);
+        QFETCH(int, result);
+        addDevice();
+        scriptAnsweringDevice();
+        bool done = false;
+        Sdk::onCall(during.toStdString(), [&] {
+            const Sdk::Call last = Sdk::calls().back();
+            if (done || (kind != 0 && last.args.front() != kind))
+                return;
+            done = true;
+            QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
+        });
+        QCOMPARE(m_devices->DeviceLogin(kDev), result);
+        QVERIFY(done);
+        QCOMPARE(record().nLoginState, 0);
+        QCOMPARE(record().lLoginHandle, 0);
+        QCOMPARE(record().nCapsQueried, 0u);
+        QCOMPARE(Sdk::count("CLIENT_Logout"), 1);
+        QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
+        QCOMPARE(posted().back(), (Posted{MsgDevConnectInfoChange, kDev, 0}));
+    }
+
+    void deviceDeletedDuringTheLoginLeaksNoLogin_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<int>("result");
+        QTest::newRow("login") << "CLIENT_LoginEx" << -1;
+        QTest::newRow("channel names") << "CLIENT_QueryChannelName" << -5;
+    }
+
+    void deviceDeletedDuringTheLoginLeaksNoLogin()
+    {
+        QFETCH(QString, during);
+        QFETCH(int, result);
+        addDevice();
+        scriptAnsweringDevice();
+        Sdk::onCall(during.toStdString(), [&] { m_devices->DelDevice(kDev); });
+        QCOMPARE(m_devices->DeviceLogin(kDev), result);
+        QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
+        QCOMPARE(Sdk::calls("CLIENT_Logout").front().handle, kHandle);
+        QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
+    }
+
+    void testLoginRefusesAnNvd()
+    {
+        addDevice();
+        scriptAnsweringDevice(26, 4);
+        QCOMPARE(m_devices->DeviceLoginNoMsg(kDev), -9);
+        QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
+        QCOMPARE(Sdk::calls("CLIENT_Logout").front().handle, kHandle);
+        const QDevInfo dev = record();
+        QCOMPARE(dev.nLoginState, 0);
+        QCOMPARE(dev.lLoginHandle, 0);
+        QCOMPARE(QByteArray(dev.szDevType), QByteArray());
+    }
+
+    void testLoginSendsNoMessageAndSubscribesToNothing()
+    {
+        addDevice();
+        scriptAnsweringDevice(31, 8);
+        QCOMPARE(m_devices->DeviceLoginNoMsg(kDev), 0);
+        QCOMPARE(record().nLoginState, 1);
+        QCOMPARE(QByteArray(record().szDevType), QByteArray("NVR"));
+        QCOMPARE(record().nChannelNum, 8);
+        QCOMPARE(Sdk::functions(),
+                 (std::vector<std::string>{"CLIENT_LoginEx", "CLIENT_QueryChannelName", "CLIENT_QueryDevState"}));
+        QCOMPARE(m_devices->DeviceLogoffNoMsg(kDev), 0);
+        QCOMPARE(record().nLoginState, 0);
+        QCOMPARE(Sdk::count("CLIENT_Logout"), 1);
+        QVERIFY(posted().isEmpty());
+        QCOMPARE(m_devices->DeviceLogoffNoMsg(kDev), -1);
+    }
+
+    void reachabilityThroughTheRegistry()
+    {
+        char address[16] = "unchanged";
+        char host[] = "localhost";
+        QVERIFY(m_devices->IsConnectedToServer(host, m_listener->port(), address));
+        QCOMPARE(QByteArray(address), QByteArray("127.0.0.1"));
+        m_listener->close();
+        char dotted[] = "127.0.0.1";
+        std::strcpy(address, "unchanged");
+        QVERIFY(!m_devices->IsConnectedToServer(dotted, m_listener->port(), address));
+        QCOMPARE(QByteArray(address), QByteArray("unchanged"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QDeviceManagerLogin)
+#include "tst_QDeviceManagerLogin.moc"
