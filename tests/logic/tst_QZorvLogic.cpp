@@ -67,11 +67,14 @@ class tst_QZorvLogic : public QObject
 private:
     QString m_appDir;
 
-    // Points the settings singleton at a fresh application folder holding this configuration.
+    // Points the settings singleton at a fresh application folder holding this configuration,
+    // and makes it the current folder, as the start-up does (the device list is addressed
+    // relative to it).
     void useSettings(const QByteArray& versionInfo)
     {
         Singleton<QSystemInfo>::unInstance();
         m_appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
+        QDir::setCurrent(m_appDir);
         if (!versionInfo.isEmpty()) {
             QFile ini(QDir(m_appDir).filePath(QStringLiteral("Zorv_Config.ini")));
             QVERIFY(ini.open(QIODevice::WriteOnly));
