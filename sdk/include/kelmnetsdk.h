@@ -80,7 +80,9 @@ enum {
 enum { KELM_STREAM_MAIN = 1, KELM_STREAM_EXTRA1 = 2, KELM_STREAM_EXTRA2 = 4 };
 
 /* Data types of the data callbacks. */
-enum { KELM_DATA_STREAM = 0 /* H.264 Annex B elementary stream, one access unit per block */ };
+/* Data types of the data callbacks: the device's stream, H.264 access units each framed with the player's
+ * frame header (kelmplay.h); live blocks hold one unit each, playback blocks at most 32 KB of the stream. */
+enum { KELM_DATA_STREAM = 0 };
 
 /* PTZ commands of CLIENT_KELMPTZControlEx. */
 enum {

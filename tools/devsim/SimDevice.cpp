@@ -581,6 +581,7 @@ void SimDevice::serveLive(Conn* conn, const Message& open)
     auto next = clock::now();
     std::shared_ptr<const StreamLoop> loop;
     int index = 0;
+    int64_t sent = 0;
     while (!conn->socket->isShutdown()) {
         if (!loop || index >= loop->frameCount()) {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -591,9 +592,12 @@ void SimDevice::serveLive(Conn* conn, const Message& open)
         LiveFrameHeader header;
         header.flags = frame.key ? static_cast<uint32_t>(FrameKey) : 0u;
         header.sendTimeUs = wallClockUs();
+        const QByteArray unit = StreamLoop::framed(frame, m_config.fps, sent * 1000000 / m_config.fps,
+                                                   static_cast<int64_t>(header.sendTimeUs));
+        ++sent;
         if (!conn->socket->write(LiveFrame, 0,
-                                 encode(header, reinterpret_cast<const uint8_t*>(frame.data.constData()),
-                                        static_cast<size_t>(frame.data.size())),
+                                 encode(header, reinterpret_cast<const uint8_t*>(unit.constData()),
+                                        static_cast<size_t>(unit.size())),
                                  kWriteMs))
             return;
         next += interval;
@@ -657,11 +661,13 @@ void SimDevice::servePlayback(Conn* conn, const Message& open)
                 answer = encode(block, nullptr, 0);
             } else {
                 const StreamLoop::Frame& frame = cursor.loop->frame(static_cast<int>(cursor.frame % cursor.loop->frameCount()));
+                const QByteArray unit = StreamLoop::framed(frame, m_config.fps, cursor.frame * 1000000 / m_config.fps,
+                                                           static_cast<int64_t>(wallClockUs()));
                 ++cursor.frame;
                 block.doneKB = static_cast<uint32_t>(cursor.bytesAt(cursor.frame) / 1024);
                 block.doneSeconds = static_cast<uint32_t>(cursor.frame / m_config.fps);
-                answer = encode(block, reinterpret_cast<const uint8_t*>(frame.data.constData()),
-                                static_cast<size_t>(frame.data.size()));
+                answer = encode(block, reinterpret_cast<const uint8_t*>(unit.constData()),
+                                static_cast<size_t>(unit.size()));
             }
         } else if (message.type == PlaybackSeek) {
             PlaybackSeekRequest seek;

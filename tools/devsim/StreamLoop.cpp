@@ -2,6 +2,9 @@
 
 #include "H264Encoder.h"
 #include "TestPicture.h"
+#include "kelmplay.h"
+
+#include <cstring>
 
 std::shared_ptr<const StreamLoop> StreamLoop::encode(const QSize& size, int fps, int loopSeconds,
                                                      const QString& label, const QPoint& offset)
@@ -27,4 +30,20 @@ std::shared_ptr<const StreamLoop> StreamLoop::encode(const QSize& size, int fps,
     }
     loop->m_prefix.append(loop->m_loopBytes);
     return loop;
+}
+
+QByteArray StreamLoop::framed(const Frame& frame, int fps, int64_t timestampUs, int64_t sendTimeUs)
+{
+    PLAY_FRAME_HEADER header;
+    std::memset(&header, 0, sizeof header);
+    header.magic = PLAY_FRAME_MAGIC;
+    header.headerSize = sizeof header;
+    header.flags = frame.key ? PLAY_FRAME_KEY : 0;
+    header.payloadSize = static_cast<uint32_t>(frame.data.size());
+    header.frameRate = static_cast<uint32_t>(fps);
+    header.timestampUs = timestampUs;
+    header.sendTimeUs = sendTimeUs;
+    QByteArray out(reinterpret_cast<const char*>(&header), sizeof header);
+    out.append(frame.data);
+    return out;
 }

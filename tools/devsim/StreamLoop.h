@@ -24,6 +24,9 @@ public:
     static std::shared_ptr<const StreamLoop> encode(const QSize& size, int fps, int loopSeconds, const QString& label,
                                                     const QPoint& offset);
 
+    // A frame as the device sends it: the player's frame header (timestamp, send time) and the unit.
+    static QByteArray framed(const Frame& frame, int fps, int64_t timestampUs, int64_t sendTimeUs);
+
     int fps() const { return m_fps; }
     int frameCount() const { return m_frames.size(); }
     const Frame& frame(int i) const { return m_frames[i]; }
