@@ -98,6 +98,36 @@ int32_t LiveStream::flux()
     return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
 }
 
+void LiveStream::deliver(const uint8_t* data, size_t size, bool key)
+{
+    constexpr size_t kMaxHeld = 4 * 1024 * 1024;
+    fRealDataCallBack callback;
+    uintptr_t user;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        callback = m_callback;
+        user = m_user;
+    }
+    if (!callback) {
+        if (key || m_heldBytes + size > kMaxHeld) {
+            m_held.clear();
+            m_heldBytes = 0;
+        }
+        if (key || !m_held.empty()) {
+            m_held.emplace_back(data, data + size);
+            m_heldBytes += size;
+        }
+        return;
+    }
+    m_gate.run([&] {
+        for (auto& unit : m_held)
+            callback(m_handle, KELM_DATA_STREAM, unit.data(), static_cast<uint32_t>(unit.size()), user);
+        callback(m_handle, KELM_DATA_STREAM, const_cast<uint8_t*>(data), static_cast<uint32_t>(size), user);
+    });
+    m_held.clear();
+    m_heldBytes = 0;
+}
+
 void LiveStream::readerLoop()
 {
     for (;;) {
@@ -112,17 +142,7 @@ void LiveStream::readerLoop()
         countBytes(message.payload.size() + kHeaderSize);
         if (size == 0)
             continue;
-        m_gate.run([&] {
-            fRealDataCallBack callback;
-            uintptr_t user;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                callback = m_callback;
-                user = m_user;
-            }
-            if (callback)
-                callback(m_handle, KELM_DATA_STREAM, const_cast<uint8_t*>(data), static_cast<uint32_t>(size), user);
-        });
+        deliver(data, size, (header.flags & FrameKey) != 0);
     }
     if (m_stopping.load())
         return;

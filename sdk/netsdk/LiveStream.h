@@ -5,6 +5,8 @@
 #include "wire/WireSocket.h"
 
 #include <atomic>
+#include <deque>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -14,7 +16,9 @@ namespace kelmsdk {
 class LoginSession;
 
 // One live stream on a connection of its own, read by its own thread, which runs the data callback
-// and, when the connection is lost, the sub-connection callback.
+// and, when the connection is lost, the sub-connection callback. Units that arrive before the data
+// callback is set are kept (from the last key frame, bounded) and delivered first, so a stream's picture
+// does not wait for the next key frame.
 class LiveStream : public std::enable_shared_from_this<LiveStream>
 {
 public:
@@ -32,6 +36,8 @@ private:
     explicit LiveStream(std::unique_ptr<kelmwire::WireSocket> socket, int32_t loginHandle);
     void readerLoop();
     void countBytes(size_t n);
+    // Hands a unit to the callback; before one is set, units from the last key frame on are kept.
+    void deliver(const uint8_t* data, size_t size, bool key);
 
     std::unique_ptr<kelmwire::WireSocket> m_socket;
     int32_t m_loginHandle;
@@ -41,6 +47,8 @@ private:
     std::mutex m_mutex; // callback and traffic buckets
     fRealDataCallBack m_callback = nullptr;
     uintptr_t m_user = 0;
+    std::deque<std::vector<uint8_t>> m_held; // reader thread only
+    size_t m_heldBytes = 0;
     static constexpr int kBuckets = 10; // 100 ms each
     int64_t m_bucketSlot[kBuckets] = {};
     int64_t m_bucketBytes[kBuckets] = {};

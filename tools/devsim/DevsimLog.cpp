@@ -25,9 +25,10 @@ bool openFile(const QString& path)
 
 void line(const QString& text)
 {
+    // Local time conversions re-read the time zone, which is not safe on several threads at once.
+    std::lock_guard<std::mutex> lock(g_mutex);
     const QByteArray bytes = (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + text)
                                  .toUtf8();
-    std::lock_guard<std::mutex> lock(g_mutex);
     std::FILE* out = g_out ? g_out : stderr;
     std::fprintf(out, "%s\n", bytes.constData());
     std::fflush(out);

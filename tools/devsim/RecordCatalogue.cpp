@@ -41,14 +41,21 @@ QDateTime RecordCatalogue::fromNetTime(const NET_TIME& t)
     const QTime time(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second));
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
-RecordCatalogue::RecordCatalogue(const QVector<int64_t>& bytesPerSecond, int days, const QDateTime& now)
+QDateTime RecordCatalogue::wallClock()
 {
-    const QDateTime first(now.date().addDays(-days), QTime(0, 0));
-    const QDateTime lastHour(now.date(), QTime(now.time().hour(), 0));
-    for (int ch = 0; ch < bytesPerSecond.size(); ++ch) {
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+RecordCatalogue::RecordCatalogue(int channels, const std::function<int64_t(int, int64_t)>& sizeOf, int days,
+                                 const QDateTime& now)
+{
+    const QDateTime first(now.date().addDays(-days), QTime(0, 0), Qt::UTC);
+    const QDateTime lastHour(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+    for (int ch = 0; ch < channels; ++ch) {
         QVector<File> files;
         uint32_t index = 0;
         for (QDateTime start = first; start <= lastHour && days > 0; start = start.addSecs(3600), ++index) {
@@ -65,7 +72,7 @@ RecordCatalogue::RecordCatalogue(const QVector<int64_t>& bytesPerSecond, int day
                                         .arg(start.toString(QStringLiteral("yyyyMMdd-hh")))
                                         .toLatin1();
             std::memcpy(f.info.fileName, name.constData(), static_cast<size_t>(name.size()));
-            const int64_t kb = bytesPerSecond[ch] * f.start.secsTo(f.end) / 1024;
+            const int64_t kb = sizeOf(ch, f.start.secsTo(f.end)) / 1024;
             f.info.sizeKB = static_cast<uint32_t>(kb < 1 ? 1 : kb);
             f.info.startTime = toNetTime(f.start);
             f.info.endTime = toNetTime(f.end);

@@ -7,9 +7,11 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 // The recordings a simulated device reports: per channel one file per hour over the last days, whose
-// type follows the hour (alarm, motion, card recordings among common ones).
+// type follows the hour (alarm, motion, card recordings among common ones). Times are the device's wall
+// clock held as UTC values, so that no time zone conversion runs on the connection threads.
 class RecordCatalogue
 {
 public:
@@ -21,8 +23,8 @@ public:
         QString cardNumber; // card recordings only
     };
 
-    // bytesPerSecond: the stream rate of each channel, which gives the files' sizes.
-    RecordCatalogue(const QVector<int64_t>& bytesPerSecond, int days, const QDateTime& now);
+    // sizeOf(channel, seconds): the bytes a recording of that length holds.
+    RecordCatalogue(int channels, const std::function<int64_t(int, int64_t)>& sizeOf, int days, const QDateTime& now);
 
     QVector<NET_RECORDFILE_INFO> query(int channel, int queryType, const QDateTime& from, const QDateTime& to,
                                        const QString& condition, int maxCount) const;
@@ -33,8 +35,10 @@ public:
     bool covers(int channel, const QDateTime& from, const QDateTime& to) const;
 
     static NET_TIME toNetTime(const QDateTime& t);
-    // Local time; invalid for a time that does not exist.
+    // Invalid for a time that does not exist.
     static QDateTime fromNetTime(const NET_TIME& t);
+    // The device's wall clock now.
+    static QDateTime wallClock();
 
 private:
     QVector<QVector<File>> m_files; // per channel, oldest first

@@ -96,7 +96,6 @@ QString SimDevice::label(int channel, int stream) const
 
 bool SimDevice::prepare(QString* error)
 {
-    QVector<int64_t> rates;
     for (int ch = 0; ch < m_config.channels; ++ch) {
         Channel& c = m_channels[static_cast<size_t>(ch)];
         const bool wanted[3] = {true, m_config.extraStream1, m_config.extraStream2};
@@ -110,9 +109,14 @@ bool SimDevice::prepare(QString* error)
                 return false;
             }
         }
-        rates.append(c.streams[0]->loopBytes() / m_config.loopSeconds);
     }
-    m_catalogue = std::make_unique<RecordCatalogue>(rates, m_config.recordDays, QDateTime::currentDateTime());
+    auto sizeOf = [this](int channel, int64_t seconds) {
+        PlayCursor cursor;
+        cursor.loop = m_channels[static_cast<size_t>(channel)].streams[0];
+        return cursor.bytesAt(seconds * m_config.fps);
+    };
+    m_catalogue = std::make_unique<RecordCatalogue>(m_config.channels, sizeOf, m_config.recordDays,
+                                                    RecordCatalogue::wallClock());
     return true;
 }
 
@@ -262,14 +266,14 @@ void SimDevice::serve(Conn* conn)
         if (!decode(first.payload, request))
             return;
         LoginReply reply;
-        QString refuse;
+        int refuse = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             refuse = m_refuse;
             const QString user = QString::fromUtf8(request.user.data(), static_cast<int>(request.user.size()));
             int& failed = m_failedLogins[user];
-            if (!refuse.isEmpty()) {
-                reply.error = refuse.toInt();
+            if (refuse > 0) {
+                reply.error = refuse;
             } else if (activeConnections() >= m_config.maxConnections) {
                 reply.error = KELM_LOGIN_ERROR_MAXCONNECT;
             } else if (!m_config.users.contains(user)) {
@@ -291,11 +295,11 @@ void SimDevice::serve(Conn* conn)
             }
             DevsimLog::line(QStringLiteral("%1: login of user \"%2\": %3")
                                 .arg(m_config.name, user,
-                                     refuse == QLatin1String("silent") ? QStringLiteral("not answered")
+                                     refuse < 0 ? QStringLiteral("not answered")
                                      : reply.error ? QStringLiteral("error %1").arg(reply.error)
                                                    : QStringLiteral("ok")));
         }
-        if (refuse == QLatin1String("silent")) {
+        if (refuse < 0) {
             Message ignored;
             while (conn->socket->read(ignored, kIdleMs) == WireSocket::ReadResult::Message) {
             }
@@ -750,9 +754,11 @@ QString SimDevice::refuse(const QString& mode)
     bool ok = false;
     const int code = mode.toInt(&ok);
     if (mode == QLatin1String("off"))
-        m_refuse.clear();
-    else if (mode == QLatin1String("silent") || (ok && code > 0 && code < 256))
-        m_refuse = mode;
+        m_refuse = 0;
+    else if (mode == QLatin1String("silent"))
+        m_refuse = -1;
+    else if (ok && code > 0 && code < 256)
+        m_refuse = code;
     else
         return QStringLiteral("error refuse CODE|silent|off");
     return QStringLiteral("ok");
@@ -766,7 +772,7 @@ QString SimDevice::restart()
         m_alarms.clear();
         m_outputs.assign(m_outputs.size(), 0);
         m_failedLogins.clear();
-        m_refuse.clear();
+        m_refuse = 0;
         m_names = m_config.channelNames;
     }
     QString error;

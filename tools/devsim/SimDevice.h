@@ -96,6 +96,6 @@ private:
     std::vector<int> m_outputs;
     QStringList m_ptzLog;
     std::map<QString, int> m_failedLogins;
-    QString m_refuse; // "", "silent" or a login error code
+    int m_refuse = 0; // 0 answer logins, -1 leave them unanswered, else refuse with that error code
     bool m_stopping = false;
 };

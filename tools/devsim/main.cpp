@@ -147,7 +147,14 @@ int main(int argc, char** argv)
     }
     for (auto& entry : devices) {
         QString error;
-        if (!entry.second->prepare(&error) || !entry.second->listen(&error)) {
+        if (!entry.second->prepare(&error)) {
+            DevsimLog::line(error);
+            return 1;
+        }
+    }
+    for (auto& entry : devices) {
+        QString error;
+        if (!entry.second->listen(&error)) {
             DevsimLog::line(error);
             return 1;
         }

@@ -32,7 +32,7 @@ bool FrameParser::feed(const uint8_t* data, size_t size)
         const uint32_t seq = header.u32();
         const uint32_t length = header.u32();
         if (magic != kMagic || length > m_maxPayload) {
-            m_failed = true;
+            m_failed = true; // the messages before it stay ready
             m_buffer.clear();
             m_start = 0;
             return false;

@@ -12,6 +12,7 @@ H264Probe::H264Probe()
 {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     m_context = avcodec_alloc_context3(codec);
+    m_context->thread_count = 1; // every picture comes out of the call that decodes it
     avcodec_open2(m_context, codec, nullptr);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();

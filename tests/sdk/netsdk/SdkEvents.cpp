@@ -1,6 +1,6 @@
 #include "SdkEvents.h"
 
-#include <QDeadlineTimer>
+#include <chrono>
 #include <QThread>
 
 SdkEvents& SdkEvents::instance()
@@ -11,7 +11,7 @@ SdkEvents& SdkEvents::instance()
 
 void SdkEvents::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_events.clear();
     playAnswer = nullptr;
     liveDelayMs = 0;
@@ -19,21 +19,21 @@ void SdkEvents::clear()
 
 void SdkEvents::setPlayAnswer(std::function<int32_t(int32_t)> answer)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     playAnswer = std::move(answer);
 }
 
 void SdkEvents::add(SdkEvent event)
 {
     event.thread = std::this_thread::get_id();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_events.append(std::move(event));
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 QList<SdkEvent> SdkEvents::all()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_events;
 }
 
@@ -49,13 +49,8 @@ QList<SdkEvent> SdkEvents::of(SdkEvent::Kind kind, int32_t handle)
 
 bool SdkEvents::waitFor(const std::function<bool(const QList<SdkEvent>&)>& done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QMutexLocker lock(&m_mutex);
-    while (!done(m_events)) {
-        if (!m_changed.wait(&m_mutex, deadline))
-            return done(m_events);
-    }
-    return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done(m_events); });
 }
 
 bool SdkEvents::waitForCount(SdkEvent::Kind kind, int32_t handle, int count, int timeoutMs)
@@ -128,7 +123,7 @@ int32_t SdkEvents::CALLBACK_play(int32_t play, uint32_t, uint8_t* data, uint32_t
     e.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
     std::function<int32_t(int32_t)> answer;
     {
-        QMutexLocker lock(&instance().m_mutex);
+        std::lock_guard<std::mutex> lock(instance().m_mutex);
         answer = instance().playAnswer;
     }
     const int32_t taken = answer ? answer(play) : 1;

@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <thread>
 
@@ -46,7 +46,8 @@ public:
 
 private:
     std::function<int32_t(int32_t)> playAnswer;
-    QMutex m_mutex;
-    QWaitCondition m_changed;
+    // Standard primitives, so that a thread checker sees every wait.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     QList<SdkEvent> m_events;
 };

@@ -57,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FrameParser parser(1 << 20);
     for (size_t pos = 1; pos < size; pos += chunk) {
         const size_t n = pos + chunk > size ? size - pos : chunk;
-        if (!parser.feed(data + pos, n))
-            break;
+        const bool ok = parser.feed(data + pos, n);
         Message m;
         while (parser.next(m))
             decodeAll(m);
+        if (!ok)
+            break;
     }
     return 0;
 }

@@ -425,15 +425,14 @@ void tst_NetSdkControl::malformedMessageDropsConnection()
         socket.writeRaw(bad, 1000);
         socket.read(m, 5000); // until the client hangs up
     });
-    // A failed check below must not leave the thread joinable.
-    struct Joiner { std::thread& t; ~Joiner() { if (t.joinable()) t.join(); } } joiner{device};
     int32_t code = -1;
     const int32_t h = CLIENT_LoginEx("127.0.0.1", ntohs(address.sin_port), "admin", "x", 0, nullptr, nullptr, &code);
-    QVERIFY2(h, qPrintable(QStringLiteral("login error %1, last error %2").arg(code).arg(CLIENT_GetLastError(), 0, 16)));
-    QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Disconnect, h, 1));
+    const bool dropped = h && SdkEvents::instance().waitForCount(SdkEvent::Disconnect, h, 1);
     CLIENT_Logout(h);
     device.join();
     ::close(server);
+    QVERIFY2(h, qPrintable(QStringLiteral("login error %1").arg(code)));
+    QVERIFY(dropped);
 }
 
 void tst_NetSdkControl::unknownHandlesFail()

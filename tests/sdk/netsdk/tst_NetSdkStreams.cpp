@@ -4,6 +4,7 @@
 #include "SdkEvents.h"
 #include "TestSupport.h"
 #include "kelmnetsdk.h"
+#include "kelmplay.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -137,6 +138,7 @@ void tst_NetSdkStreams::liveStreamDeliversDecodableFrames()
     QFETCH(QSize, size);
     const int32_t stream = CLIENT_RealPlayEx(m_login, 1, 0, playType);
     QVERIFY(stream);
+    QTest::qWait(100); // units arrive before the callback is set
     QCOMPARE(CLIENT_SetRealDataCallBack(stream, SdkEvents::CALLBACK_live, 0), 1);
     QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::LiveData, stream, 30));
     H264Probe probe;
@@ -145,7 +147,12 @@ void tst_NetSdkStreams::liveStreamDeliversDecodableFrames()
         QVERIFY(e.thread != std::this_thread::get_id());
         probe.feed(e.bytes);
     }
-    QVERIFY2(probe.pictures() >= blocks.size() - 2, qPrintable(QString::number(probe.pictures())));
+    QCOMPARE(probe.pictures(), blocks.size());
+    // Nothing is lost before the callback is set: the stream begins with its first unit.
+    PLAY_FRAME_HEADER first;
+    std::memcpy(&first, blocks.first().bytes.constData(), sizeof first);
+    QCOMPARE(first.timestampUs, int64_t(0));
+    QCOMPARE(int(first.flags), int(PLAY_FRAME_KEY));
     QCOMPARE(probe.size(), size);
     QTRY_VERIFY(CLIENT_GetStatiscFlux(m_login, stream) > 0);
     QCOMPARE(CLIENT_GetStatiscFlux(m_login + 1000, stream), 0);
@@ -290,9 +297,16 @@ void tst_NetSdkStreams::refusedBlockIsOfferedAgain()
     }
     QCOMPARE(blocks[4].other, 1);
     QVERIFY(blocks[5].bytes != blocks[4].bytes);
-    // No position is reported for a refused block.
-    const auto positions = SdkEvents::instance().of(SdkEvent::Position, play);
-    QVERIFY(positions.size() <= blocks.size() - 4);
+    // No position is reported for a refused block: the first comes after the first block taken.
+    const auto events = SdkEvents::instance().all();
+    int firstTaken = -1, firstPosition = -1;
+    for (int i = 0; i < events.size(); ++i) {
+        if (firstTaken < 0 && events[i].kind == SdkEvent::PlayData && events[i].other == 1)
+            firstTaken = i;
+        if (firstPosition < 0 && events[i].kind == SdkEvent::Position)
+            firstPosition = i;
+    }
+    QVERIFY(firstTaken >= 0 && firstPosition > firstTaken);
     QCOMPARE(CLIENT_StopPlayBack(play), 1);
 }
 
