@@ -1,0 +1,165 @@
+// A device logs in through the real network SDK against devsim, loses its connection when the
+// simulator drops it, and comes back through the login queue once the simulator accepts again.
+
+#include "DevsimProcess.h"
+#include "QAutoRun.h"
+#include "QZorvLogic.h"
+#include "RecordingMainWindow.h"
+
+#include "LogicMessages.h"
+#include "QCommon.h"
+#include "QLogicEvent.h"
+#include "QLogicReceivers.h"
+#include "QSystemInfo.h"
+#include "Singleton.h"
+#include "TestSupport.h"
+#include "Utf8Field.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const char kConfig[] =
+    "[hall]\n"
+    "port=0\n"
+    "users=admin:admin\n"
+    "typeCode=1\n"
+    "channels=4\n"
+    "alarmInputs=2\n"
+    "alarmOutputs=1\n"
+    "channelNames=Entrance, Hall, Stairs, Yard\n"
+    "size=qcif\n"
+    "fps=5\n"
+    "loopSeconds=1\n"
+    "recordDays=1\n";
+
+// Plays the main window's part: on a lost connection it logs the device off and queues it for
+// a re-login; it keeps every connection message.
+class MainWindowStandIn : public QObject
+{
+public:
+    MainWindowStandIn(QZorvLogic& logic, QAutoRun& queue)
+        : m_logic(logic)
+        , m_queue(queue)
+    {
+        QCommon::RegisterMessageReceiver(this);
+        QLogicReceivers::SetMainWindow(this);
+    }
+    ~MainWindowStandIn() override
+    {
+        QLogicReceivers::SetMainWindow(nullptr);
+        QCommon::UnregisterMessageReceiver(this);
+    }
+
+    QList<quint32> connectionStates; // lParam of each message 107
+    int relogins = 0;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != QLogicEvent::EventType)
+            return;
+        const auto* message = static_cast<QLogicEvent*>(event);
+        if (message->message == MsgDevConnectInfoChange) {
+            connectionStates.append(message->lParam);
+        } else if (message->message == MsgAddReloginDev && message->lParam == 0) {
+            ++relogins;
+            m_logic.m_devManager.DeviceLogoff(message->wParam);
+            QDevInfo dev;
+            m_logic.GetDevice(message->wParam, dev);
+            m_queue.AddReLoginDeviceInfo(dev);
+        }
+    }
+
+private:
+    QZorvLogic& m_logic;
+    QAutoRun& m_queue;
+};
+
+} // namespace
+
+class tst_DeviceLoginSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        const QString appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
+        QDir::setCurrent(appDir);
+        QSystemInfo::SetApplicationDir(appDir);
+    }
+
+    void lostDeviceComesBackThroughTheQueue()
+    {
+        DevsimProcess sim;
+        QVERIFY2(sim.start(QString::fromLatin1(kConfig)), qPrintable(sim.error()));
+
+        auto logic = std::make_unique<QZorvLogic>();
+        logic->Init();
+        QDevInfo dev;
+        dev.strTitle = QStringLiteral("Hall");
+        Utf8Field::copy(dev.szIp, "127.0.0.1");
+        Utf8Field::copy(dev.szUser, "admin");
+        Utf8Field::copy(dev.szPassword, "admin");
+        dev.nPort = quint16(sim.port(QStringLiteral("hall")));
+        QVERIFY(dev.nPort != 0);
+        QCOMPARE(logic->m_devManager.AddDevice(dev), 0);
+
+        RecordingMainWindow notices;
+        auto queue = std::make_unique<QAutoRun>();
+        queue->SetRetryInterval(300);
+        auto window = std::make_unique<MainWindowStandIn>(*logic, *queue);
+        queue->StartDevLoginThread();
+
+        queue->AddLoginDeviceInfo(dev);
+        QTRY_COMPARE_WITH_TIMEOUT(window->connectionStates, (QList<quint32>{1}), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(notices.notices().size(), 1, 20000);
+        QVERIFY(notices.notices().front().text.startsWith(QStringLiteral("Login Succeed!\nHall(IP:127.0.0.1)")));
+        QDevInfo loggedIn;
+        logic->GetDevice(dev.nDevId, loggedIn);
+        QCOMPARE(loggedIn.nLoginState, 1);
+        QCOMPARE(QByteArray(loggedIn.szDevType), QByteArray("DVR"));
+        QCOMPARE(loggedIn.nChannelNum, 4);
+        QCOMPARE(loggedIn.channelInfo[3].strName, QStringLiteral("Yard"));
+        QCOMPARE(loggedIn.nAlarmInNum, 2);
+        const qint32 firstHandle = loggedIn.lLoginHandle;
+
+        // The device stops accepting logins, then drops the connection.
+        QVERIFY(sim.command(QStringLiteral("refuse hall 7")).startsWith(QLatin1String("ok")));
+        QVERIFY(sim.command(QStringLiteral("drop hall all")).startsWith(QLatin1String("ok")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->connectionStates, (QList<quint32>{1, 0}), 30000);
+        QVERIFY(window->relogins >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(logic->m_devManager.GetDevLastErrorInfo(dev.nDevId),
+                                  QStringLiteral("System busy!"), 30000);
+        logic->GetDevice(dev.nDevId, loggedIn);
+        QCOMPARE(loggedIn.nLoginState, 0);
+
+        // It accepts again: the queue logs it in by itself, silently.
+        QVERIFY(sim.command(QStringLiteral("refuse hall off")).startsWith(QLatin1String("ok")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->connectionStates, (QList<quint32>{1, 0, 1}), 30000);
+        logic->GetDevice(dev.nDevId, loggedIn);
+        QCOMPARE(loggedIn.nLoginState, 1);
+        QVERIFY(loggedIn.lLoginHandle != 0);
+        QVERIFY(loggedIn.lLoginHandle != firstHandle);
+        QCOMPARE(notices.notices().size(), 1);
+
+        queue.reset();
+        QCOMPARE(logic->m_devManager.DeviceLogoff(dev.nDevId), 0);
+        window.reset();
+        logic.reset();
+        sim.stop();
+    }
+
+    void cleanupTestCase()
+    {
+        Singleton<QSystemInfo>::unInstance();
+        QSystemInfo::SetApplicationDir(QString());
+    }
+};
+
+QTEST_MAIN(tst_DeviceLoginSim)
+#include "tst_DeviceLoginSim.moc"
