@@ -296,7 +296,8 @@ int32_t CLIENT_QueryDevState(int32_t loginHandle, int32_t kind, char* buffer, in
     if (found == s.devStates.end())
         return 0;
     const DevStateAnswer& answer = found->second;
-    std::memcpy(buffer, answer.bytes.data(), std::min<size_t>(answer.bytes.size(), size_t(length)));
+    if (!answer.bytes.empty() && buffer && length > 0)
+        std::memcpy(buffer, answer.bytes.data(), std::min<size_t>(answer.bytes.size(), size_t(length)));
     if (returned)
         *returned = answer.returned;
     return answer.result;
