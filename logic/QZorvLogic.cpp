@@ -4,10 +4,6 @@
 #include "QNetworkTimings.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
-#include "XMLAlarmNotice.h"
-#include "XMLAlarmOption.h"
-
-#include <cstring>
 
 std::atomic<QZorvLogic*> QZorvLogic::s_active{nullptr};
 
@@ -130,21 +126,6 @@ int QZorvLogic::GetRealHandleInfo(int32_t loginHandle, int32_t handle, quint32& 
     m_devManager.GetDevByHandle(loginHandle, dev);
     devId = dev.nDevId;
     return 0;
-}
-
-int QZorvLogic::GetGlobalInfo(int type, QString& file)
-{
-    QReadLocker locker(&m_lockAlarmCfg);
-    file.clear();
-    if (type < 1 || type > 7)
-        return 1;
-    const XMLAlarmOption* option =
-        m_alarmGlobal.getNotice()->getAlarmOption(static_cast<unsigned char>(type));
-    if (!option)
-        return 1;
-    if (option->sound)
-        file = QString::fromLocal8Bit(option->file, qsizetype(strnlen(option->file, sizeof option->file - 1)));
-    return option->view;
 }
 
 void QZorvLogic::DisConnectCallback(int32_t loginHandle, char*, int32_t, uintptr_t)

@@ -16,7 +16,7 @@
 #include "QSchChannelRun.h"
 #include "QSchemeTask.h"
 #include "QSysRuntimeInfo.h"
-#include "QUnDealAlarmLink.h"
+#include "QUnDealAlarmLinkList.h"
 #include "QWndOpenInfo.h"
 #include "XMLAlarmEnable.h"
 #include "XMLAlarmGlobal.h"
@@ -78,6 +78,28 @@ public:
     // QAlarmInterface: the view flag of an alarm type and, with its sound on, its wave file.
     int GetGlobalInfo(int type, QString& file) override;
 
+    // Device alarm messages (SDK thread): 0 handled or ignored, -1 for a login handle no device has.
+    int SaveAlarmInfo(int32_t command, int32_t loginHandle, const char* buffer, uint32_t length);
+    // Drops or marks unarmed records in place and queues the monitoring links of armed ones.
+    void ParseAlarmInfo(QVector<QAlarmInfo>& alarms);
+    // 0 not armed, non-zero armed.
+    int GetDevAlarmEnable(quint32 deviceId, int channel, int type);
+    // Appends one entry per linkage policy of the alarm source and type.
+    void GetDevAlarmLinkPolicy(quint32 deviceId, int channel, int kind, int type, QVector<AlarmLinkInfo>& links);
+    // Whether live video may be opened from a device of that type text (GUI thread).
+    bool IsOpenRealEnable(const char* deviceType);
+
+    // The alarm sound (GUI thread): loops the current alarm sound file, or stops it.
+    void PlayAlarmSound();
+    void StopAlarmSound();
+    // Makes the three documents the logic's own (deep copies) and saves them to their files.
+    // Returns 0, or the first save error; the logic keeps the new documents either way.
+    int SaveAlarmConfig(XMLAlarmGlobal& global, XMLAlarmEnable& enable, XMLAlarmLink& link);
+
+    // Alarm-linked panes and links (GUI thread).
+    // Takes the oldest entry of the link queue; -1 when it is empty.
+    int GetAlarmLinkInfo(AlarmLinkInfo& link);
+
     // SDK callbacks registered by the constructor.
     static void DisConnectCallback(int32_t loginHandle, char* deviceAddress, int32_t devicePort,
                                    uintptr_t userValue);
@@ -115,7 +137,6 @@ public:
     QReadWriteLock m_lockAlarmWnd; // the alarm-linked pane records
     QReadWriteLock m_lockRealWnd;  // the live pane records and the restore list
     QMutex m_mutexPlayBack;        // the playback pane records, the download list, the link flags
-    QMutex m_mutexUnDealLink;      // the pending-link list
     QMutex m_mutexAlarmMsg;        // one device message at a time through the alarm handling
     QMutex m_mutexAlarmLink;       // the link queue
     QDevAlarmOutputCtrl m_devAlarmOutputCtrl;
@@ -126,7 +147,7 @@ public:
     NET_WAITTIME m_waitTime;
     QList<QWndOpenInfo> m_downloadList;
     QList<AlarmLinkInfo> m_alarmLinkQueue;
-    QList<QUnDealAlarmLink> m_unDealAlarmLinks;
+    QUnDealAlarmLinkList m_unDealAlarmLinks; // the pending-link list, under the pending-link mutex
     QList<QRealRestoreInfo> m_realRestoreList;
     QVector<QQueue<_Sch_Channel_Run>> m_schChannelRun;
     bool m_bPlayBackAssociate[PlayBackWndCount] = {false, false, false, false};
