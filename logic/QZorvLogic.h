@@ -28,6 +28,7 @@
 #include <QReadWriteLock>
 #include <QString>
 #include <QVector>
+#include <QtGui/qwindowdefs.h>
 
 #include <kelmnetsdk.h>
 
@@ -96,9 +97,30 @@ public:
     // Returns 0, or the first save error; the logic keeps the new documents either way.
     int SaveAlarmConfig(XMLAlarmGlobal& global, XMLAlarmEnable& enable, XMLAlarmLink& link);
 
-    // Alarm-linked panes and links (GUI thread).
+    // Alarm-linked panes and links (GUI thread). Pane operations refuse a pane outside
+    // 0 to m_nAlarmWndCount - 1 with -1.
+    // Shows the live video of the link's camera in the pane; 0 or -1.
+    int PlayAlarmWndLinkVideo(int pane, WId window, const AlarmLinkInfo& link);
+    // Stops the pane; keepDecoder keeps its emptied decoder port for the next stream.
+    int StopAlarmWndPlay(int pane, bool keepDecoder);
+    // Sends a PTZ command to the pane's camera when its device is logged in.
+    int RunWndAlarmPTZ(int pane, int command, int param1, int param2, int param3, int stop);
+    // The pane showing the same link, given the new link fields and a new open time; -1 when none.
+    int AlarmWndSameAlarmLinkOpenDeal(const AlarmLinkInfo& link);
+    // The first pane not in use; -1 when all are.
+    int GetUnUsedAlarmWndNum();
+    // The first pane whose link comes from another alarm source; -1 when none.
+    int GetAlarmWndCanCloseWndNum(const AlarmLinkInfo& link);
+    bool IsAlarmLinkPriority(int type);
+    int GetAlarmLinkWndOpenInfo(int pane, QWndOpenInfo& info);
+    int GetAlarmWndOpenedInfo(int pane, QWndOpenInfo& info);
     // Takes the oldest entry of the link queue; -1 when it is empty.
     int GetAlarmLinkInfo(AlarmLinkInfo& link);
+    // The pending links (see QUnDealAlarmLinkList).
+    void AddUnDealAlarmLink(int kind, const AlarmLinkInfo& link, bool front);
+    int GetUnDealAlarmLink(QUnDealAlarmLink& entry, int window);
+    int GetUnDealAlarmLink(QVector<QUnDealAlarmLink>& entries, quint32 deviceId, int channel);
+    bool RemoveSameUnDealAlarmLink(int kind, const AlarmLinkInfo& link);
 
     // SDK callbacks registered by the constructor.
     static void DisConnectCallback(int32_t loginHandle, char* deviceAddress, int32_t devicePort,
@@ -153,5 +175,13 @@ public:
     bool m_bPlayBackAssociate[PlayBackWndCount] = {false, false, false, false};
 
 private:
+    // Alarm-linked panes in use, and whether pane is one of them.
+    int AlarmPaneCount() const;
+    bool IsAlarmPane(int pane) const;
+    // Whether a live or alarm-linked pane shows the camera (GUI thread).
+    bool IsCameraShown(quint32 devId, int channel);
+    // Closes the decoder port a free alarm-linked pane still holds.
+    void ReleaseIdleAlarmPanePort(int pane);
+
     static std::atomic<QZorvLogic*> s_active;
 };

@@ -1,6 +1,273 @@
-// Alarm-linked video: the link queue that message 110 announces.
+// Alarm-linked video: the panes of the alarm-linked video window, the link queue that message 110
+// announces, and the pending links waiting for a free pane or for their camera's device.
+//
+// Everything runs on the GUI thread, the only thread that changes the pane records; the live-data
+// callback reads slot 0 of the alarm-linked panes under the read side of the alarm-pane lock. A
+// pane's stream handle is cleared under the write side before its stream is released, and the
+// release (an SDK stop that may wait for a data callback) comes after the lock is given back.
 
 #include "QZorvLogic.h"
+
+#include "LogicMessages.h"
+#include "QAlarmConfigReader.h"
+#include "QLogicClock.h"
+#include "QLogicReceivers.h"
+#include "QMainWindowServices.h"
+
+namespace {
+
+constexpr int MultiPictureChannelBase = 1000;
+constexpr int DefaultFluency = 3;
+constexpr quint32 AlarmGridRepaint = PaneWallAlarmLink | PaneRefreshRepaint;
+
+bool InUse(const QWndOpenInfo& pane)
+{
+    return pane.channels[0].lHandle != 0;
+}
+
+bool Decodes(const QWndOpenInfo& pane)
+{
+    return pane.nDecodeType == 0;
+}
+
+bool ShowsCamera(const QDecoderChannelInfo& slot, quint32 devId, int channel)
+{
+    return slot.nState != QDecoderChannelInfo::Idle && slot.lHandle != 0 && slot.nDevId == devId
+        && slot.nChannel == channel;
+}
+
+// A channel the device has: one of its cameras, or a multi-picture stream (1000 and up), which
+// the stream table checks itself.
+bool IsChannelOf(const QDevInfo& dev, int channel)
+{
+    if (channel >= MultiPictureChannelBase)
+        return true;
+    return channel >= 0 && channel < qBound(0, int(dev.nChannelNum), int(QDevInfo::MaxChannels));
+}
+
+} // namespace
+
+int QZorvLogic::AlarmPaneCount() const
+{
+    return qBound(0, m_nAlarmWndCount, int(AlarmWndMaxCount));
+}
+
+bool QZorvLogic::IsAlarmPane(int pane) const
+{
+    return pane >= 0 && pane < AlarmPaneCount();
+}
+
+bool QZorvLogic::IsCameraShown(quint32 devId, int channel)
+{
+    {
+        QReadLocker liveLock(&m_lockRealWnd);
+        for (const QWndOpenInfo& pane : m_realWndInfo) {
+            const int slots = qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
+            for (int i = 0; i < slots; ++i) {
+                if (ShowsCamera(pane.channels[i], devId, channel))
+                    return true;
+            }
+        }
+    }
+    QReadLocker alarmLock(&m_lockAlarmWnd);
+    for (int i = 0; i < AlarmPaneCount(); ++i) {
+        if (ShowsCamera(m_alarmWndInfo[i].channels[0], devId, channel))
+            return true;
+    }
+    return false;
+}
+
+int QZorvLogic::PlayAlarmWndLinkVideo(int pane, WId window, const AlarmLinkInfo& link)
+{
+    if (!IsAlarmPane(pane))
+        return -1;
+
+    if (InUse(m_alarmWndInfo[pane])) {
+        StopAlarmWndPlay(pane, true);
+        QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), PaneWallAlarmLink);
+    }
+
+    QDevInfo dev;
+    m_devManager.GetDevice(quint32(link.nCameraDevId), dev);
+    const int channel = link.nCameraChannel;
+    if (dev.nDevId == 0 || dev.nLoginState == 0 || !IsChannelOf(dev, channel)) {
+        // The pane stays stopped and gives up the port kept for this stream.
+        ReleaseIdleAlarmPanePort(pane);
+        return -1;
+    }
+
+    QWriteLocker paneLock(&m_lockAlarmWnd);
+    QWndOpenInfo& info = m_alarmWndInfo[pane];
+    QDecoderChannelInfo& slot = info.channels[0];
+    if (InUse(info))
+        return 0;
+
+    const bool decodes = Decodes(info);
+    int port = slot.nDecoderPort;
+    if (port == -1 && decodes) {
+        port = m_decoder.Decoder_Open(window, QKelmDecoder::LiveMode);
+        if (port < 0) {
+            QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), AlarmGridRepaint);
+            return -1;
+        }
+    }
+
+    int streamType = 0;
+    const int32_t handle = m_real.RealPlay(dev.lLoginHandle, channel, streamType);
+    if (handle == 0) {
+        if (decodes && port != -1)
+            m_decoder.Decoder_Close(port);
+        slot.nDecoderPort = -1;
+        QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), AlarmGridRepaint);
+        return -1;
+    }
+
+    slot.nDevId = quint32(link.nCameraDevId);
+    slot.lHandle = handle;
+    slot.nChannel = channel;
+    slot.nStreamType = streamType;
+    slot.nDecoderPort = port;
+    info.alarmLink = link;
+    info.nAlarmLinkState = 1;
+    info.alarmLink.nOpenTime = qint32(QLogicClock::Now());
+    if (channel < MultiPictureChannelBase) {
+        slot.nState = QDecoderChannelInfo::Live;
+        QLogicReceivers::PostToDeviceTree(MsgCameraStateChange, QDevInfo::ChannelId(slot.nDevId, channel), 1);
+    }
+    return 0;
+}
+
+void QZorvLogic::ReleaseIdleAlarmPanePort(int pane)
+{
+    int port = -1;
+    {
+        QWriteLocker paneLock(&m_lockAlarmWnd);
+        QWndOpenInfo& info = m_alarmWndInfo[pane];
+        if (InUse(info) || !Decodes(info))
+            return;
+        std::swap(port, info.channels[0].nDecoderPort);
+    }
+    if (port != -1)
+        m_decoder.Decoder_Close(port);
+}
+
+int QZorvLogic::StopAlarmWndPlay(int pane, bool keepDecoder)
+{
+    if (!IsAlarmPane(pane))
+        return -1;
+
+    QDecoderChannelInfo stopped; // the slot as it was, when it showed a stream
+    {
+        QWriteLocker paneLock(&m_lockAlarmWnd);
+        QWndOpenInfo& info = m_alarmWndInfo[pane];
+        QDecoderChannelInfo& slot = info.channels[0];
+        const bool decodes = Decodes(info);
+        if (InUse(info)) {
+            stopped = slot;
+            slot.nDevId = 0;
+            slot.nState = QDecoderChannelInfo::Idle;
+            slot.lHandle = 0;
+            slot.nChannel = 0;
+            slot.nStreamType = 0;
+            info.alarmLink.nCameraDevId = 0;
+            info.alarmLink.nAlarmDevId = 0;
+            info.nAlarmLinkState = 0;
+            info.nFluency = DefaultFluency;
+            info.nPicQuality = 0;
+        }
+        // A free pane keeps a port only when asked to.
+        if (decodes && slot.nDecoderPort != -1) {
+            if (keepDecoder && stopped.lHandle != 0) {
+                m_decoder.Decoder_ResetBuffer(slot.nDecoderPort);
+            } else if (!keepDecoder) {
+                m_decoder.Decoder_Close(slot.nDecoderPort);
+                slot.nDecoderPort = -1;
+            }
+        }
+        QMainWindowServices::AlarmLinkVideoWndTitle(pane, QString());
+    }
+
+    if (stopped.lHandle == 0)
+        return 0;
+    if (stopped.nState == QDecoderChannelInfo::Live && !IsCameraShown(stopped.nDevId, stopped.nChannel))
+        QLogicReceivers::PostToDeviceTree(MsgCameraStateChange, QDevInfo::ChannelId(stopped.nDevId, stopped.nChannel),
+                                          0);
+    m_real.StopRealPlay(stopped.lHandle);
+    return 0;
+}
+
+int QZorvLogic::RunWndAlarmPTZ(int pane, int command, int param1, int param2, int param3, int stop)
+{
+    if (!IsAlarmPane(pane))
+        return -1;
+    QDecoderChannelInfo slot;
+    {
+        QReadLocker paneLock(&m_lockAlarmWnd);
+        if (!InUse(m_alarmWndInfo[pane]))
+            return 0;
+        slot = m_alarmWndInfo[pane].channels[0];
+    }
+    QDevInfo dev;
+    m_devManager.GetDevice(slot.nDevId, dev);
+    if (dev.nLoginState != 0)
+        m_ptz.RunPTZCommand(dev.lLoginHandle, slot.nChannel, uint32_t(command), param1, param2, param3, stop);
+    return 0;
+}
+
+int QZorvLogic::AlarmWndSameAlarmLinkOpenDeal(const AlarmLinkInfo& link)
+{
+    const quint32 now = QLogicClock::Now();
+    QWriteLocker paneLock(&m_lockAlarmWnd);
+    for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
+        QWndOpenInfo& info = m_alarmWndInfo[pane];
+        if (InUse(info) && info.alarmLink.IsSameLink(link)) {
+            info.alarmLink = link;
+            info.alarmLink.nOpenTime = qint32(now);
+            return pane;
+        }
+    }
+    return -1;
+}
+
+int QZorvLogic::GetUnUsedAlarmWndNum()
+{
+    QReadLocker paneLock(&m_lockAlarmWnd);
+    for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
+        if (!InUse(m_alarmWndInfo[pane]))
+            return pane;
+    }
+    return -1;
+}
+
+int QZorvLogic::GetAlarmWndCanCloseWndNum(const AlarmLinkInfo& link)
+{
+    QReadLocker paneLock(&m_lockAlarmWnd);
+    for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
+        if (!m_alarmWndInfo[pane].alarmLink.IsSameSource(link))
+            return pane;
+    }
+    return -1;
+}
+
+bool QZorvLogic::IsAlarmLinkPriority(int type)
+{
+    QReadLocker configLock(&m_lockAlarmCfg);
+    return QAlarmConfigReader::HasLinkPriority(m_alarmGlobal, type);
+}
+
+int QZorvLogic::GetAlarmLinkWndOpenInfo(int pane, QWndOpenInfo& info)
+{
+    if (!IsAlarmPane(pane))
+        return -1;
+    QReadLocker paneLock(&m_lockAlarmWnd);
+    info = m_alarmWndInfo[pane];
+    return 0;
+}
+
+int QZorvLogic::GetAlarmWndOpenedInfo(int pane, QWndOpenInfo& info)
+{
+    return GetAlarmLinkWndOpenInfo(pane, info);
+}
 
 int QZorvLogic::GetAlarmLinkInfo(AlarmLinkInfo& link)
 {
@@ -9,4 +276,29 @@ int QZorvLogic::GetAlarmLinkInfo(AlarmLinkInfo& link)
         return -1;
     link = m_alarmLinkQueue.takeFirst();
     return 0;
+}
+
+void QZorvLogic::AddUnDealAlarmLink(int kind, const AlarmLinkInfo& link, bool front)
+{
+    m_unDealAlarmLinks.Add(kind, link, front, QLogicClock::Now());
+}
+
+int QZorvLogic::GetUnDealAlarmLink(QUnDealAlarmLink& entry, int window)
+{
+    return m_unDealAlarmLinks.TakeFirstUsable(entry, window, [this](quint32 devId) {
+        QDevInfo dev;
+        m_devManager.GetDevice(devId, dev);
+        return dev.nDevId != 0 && dev.nLoginState != 0;
+    });
+}
+
+int QZorvLogic::GetUnDealAlarmLink(QVector<QUnDealAlarmLink>& entries, quint32 deviceId, int channel)
+{
+    m_unDealAlarmLinks.TakeRecentOfDevice(entries, deviceId, channel, QLogicClock::Now());
+    return 0;
+}
+
+bool QZorvLogic::RemoveSameUnDealAlarmLink(int kind, const AlarmLinkInfo& link)
+{
+    return m_unDealAlarmLinks.RemoveSame(kind, link);
 }
