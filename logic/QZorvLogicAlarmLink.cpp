@@ -62,8 +62,8 @@ bool QZorvLogic::IsCameraShown(quint32 devId, int channel)
     {
         QReadLocker liveLock(&m_lockRealWnd);
         for (const QWndOpenInfo& pane : m_realWndInfo) {
-            const int slots = qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
-            for (int i = 0; i < slots; ++i) {
+            const int slotCount = qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
+            for (int i = 0; i < slotCount; ++i) {
                 if (ShowsCamera(pane.channels[i], devId, channel))
                     return true;
             }
