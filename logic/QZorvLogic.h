@@ -76,6 +76,58 @@ public:
     // The device and channel of a live SDK stream; -1 for a handle not in the stream table.
     int GetRealHandleInfo(int32_t loginHandle, int32_t handle, quint32& devId, int& channel);
 
+    // Playback panes 0 to 3 (QZorvLogicPlayBack.cpp). Results of a play start: 0 started, -1 bad
+    // pane, -201 the device channel plays in a playback pane, -202 it is being downloaded, -203 no
+    // decoder port, -204 the SDK refused the play.
+    enum PlayBackResult {
+        PlayBackStarted = 0,
+        PlayBackBadRequest = -1,
+        PlayBackNoWindow = -101,
+        PlayBackSameChannel = -201,
+        PlayBackInDownload = -202,
+        PlayBackNoDecoder = -203,
+        PlayBackRefused = -204,
+        PlayBackInConvert = -205
+    };
+    // Commands of RunPlayBackCommand.
+    enum PlayBackCommand {
+        PlayBackStop = 1,
+        PlayBackSeekBySize = 2,
+        PlayBackPause = 3,
+        PlayBackNormal = 4,
+        PlayBackFaster = 5,
+        PlayBackSlower = 6,
+        PlayBackSeekByTime = 7,
+        PlayBackNothing = 8
+    };
+    static constexpr int PlayBackSpeedMin = 0;
+    static constexpr int PlayBackSpeedNormal = 3;
+    static constexpr int PlayBackSpeedMax = 6;
+
+    int PlayBackDeviceRecord(int pane, WId window, quint32 deviceId, const NET_RECORDFILE_INFO& record);
+    // Plays the first file and makes all of them the pane's play list; an empty vector stops the
+    // pane and empties its list.
+    int PlayBackDeviceRecordEx(int pane, WId window, quint32 deviceId, const QVector<NET_RECORDFILE_INFO>& records);
+    int PlayBackByItem(int pane, WId window, int item);
+    int PlayBackPlayNext(int pane, WId window);
+    int StopPlayBack(int pane);
+    int PlayBackClearExtInfo(int pane);
+    // 0 when done or nothing to do; -1 for a bad pane or a pane not of exactly one slot.
+    int RunPlayBackCommand(int pane, int command, int value);
+    int GetPlayBackWndOpenInfo(int pane, QWndOpenInfo& info);
+    // Appends copies of the play list to list and gives the current index.
+    int GetWndPlayListInfo(int pane, int& index, QVector<QDecoderChannelInfo>& list);
+    bool IsPlayBackDecoderPlayFinish(int pane);
+    int PlayBackGetPlayBackAssociateInfo(int pane, QVector<int>& panes);
+    static QString GetPlayBackErrorDesc(int result);
+    // Feeds one block of a play to its pane: 0 taken or dropped, -1 not taken (offer it again).
+    int GetRecordData(int32_t handle, unsigned char* data, uint32_t size);
+
+    // The download list (QZorvLogicDownload.cpp).
+    int AddDownLoadList(quint32 deviceId, const NET_RECORDFILE_INFO& record);
+    int GetDownLoadPos(int32_t handle, int position, int total, int ignored);
+    int GetDevPlayBackHanleInfo(int32_t ignored, int32_t handle, quint32& deviceId, int& channel);
+
     // QAlarmInterface: the view flag of an alarm type and, with its sound on, its wave file.
     int GetGlobalInfo(int type, QString& file) override;
 
@@ -182,6 +234,20 @@ private:
     bool IsCameraShown(quint32 devId, int channel);
     // Closes the decoder port a free alarm-linked pane still holds.
     void ReleaseIdleAlarmPanePort(int pane);
+    // Under m_mutexPlayBack: whether a playback slot plays the device channel.
+    bool IsChannelInPlayBack(quint32 deviceId, uint32_t channel) const;
+    bool IsChannelInDownload(quint32 deviceId, uint32_t channel) const;
+    // Under m_mutexPlayBack, released around the SDK calls: stops the pane's play and frees its slot.
+    void StopPlayBackSlot(int pane, QMutexLocker<QMutex>& locker);
+    // Frees the pane's decoder port and slot without an SDK call.
+    void ReleasePlayBackSlot(int pane);
+    // Stops a finished play and starts its file again; false when the device refused.
+    bool RestartPlayBack(int pane, bool byTime, QMutexLocker<QMutex>& locker);
+    void SeekPlayBack(int pane, int command, int value, QMutexLocker<QMutex>& locker);
+    int32_t LoginHandleOf(quint32 deviceId) const;
 
     static std::atomic<QZorvLogic*> s_active;
+    // Panes whose play is being started or restarted (the SDK may already send its data). Under
+    // m_mutexPlayBack.
+    bool m_bPlayBackStarting[PlayBackWndCount] = {false, false, false, false};
 };
