@@ -3,6 +3,7 @@
 #include "QSinglePlayMnger.h"
 #include "QVideoWnd.h"
 #include "QWndManager.h"
+#include "PanePixels.h"
 #include "SignalLog.h"
 
 #include <QApplication>
@@ -10,12 +11,9 @@
 #include <QSet>
 #include <QtTest>
 
-namespace {
-QRect Edges(int l, int t, int r, int b)
-{
-    return QRect(QPoint(l, t), QPoint(r, b));
-}
+using namespace PanePixels;
 
+namespace {
 const QRect kArea = Edges(0, 0, 799, 599);
 
 int VisiblePanes(QPaneWall& wall)

@@ -1,4 +1,5 @@
 #include "GridHost.h"
+#include "PanePixels.h"
 #include "QPaneWall.h"
 #include "QSinglePlayMnger.h"
 #include "QVideoWnd.h"
@@ -11,6 +12,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <QtTest>
+
+using namespace PanePixels;
 
 namespace {
 const QColor kFrame(70, 255, 40);
@@ -50,22 +53,6 @@ struct Window {
 QColor At(const QImage& image, int x, int y)
 {
     return QColor(image.pixel(x, y)).toRgb();
-}
-
-bool RingIs(const QImage& image, const QRect& ring, const QColor& colour)
-{
-    for (int x = ring.left(); x <= ring.right(); ++x)
-        if (At(image, x, ring.top()) != colour || At(image, x, ring.bottom()) != colour)
-            return false;
-    for (int y = ring.top(); y <= ring.bottom(); ++y)
-        if (At(image, ring.left(), y) != colour || At(image, ring.right(), y) != colour)
-            return false;
-    return true;
-}
-
-QRect Edges(int l, int t, int r, int b)
-{
-    return QRect(QPoint(l, t), QPoint(r, b));
 }
 }
 
@@ -141,36 +128,13 @@ void tst_QPaneWallX11::greySurfaceWithCentredMessage()
     const QRect surface = Edges(400, 19, 796, 297);
     QTRY_COMPARE(At(m_window->Screen(), 600, 150), kGrey);
     wall->SetMsgOfVideoWnd(1, QStringLiteral("Connecting"), QColor(255, 0, 0));
-    const QColor red(255, 0, 0);
-    const auto messageCentred = [&] {
-        const QImage image = m_window->Screen();
-        int left = 10000, right = -1, top = 10000, bottom = -1;
-        for (int y = surface.top(); y <= surface.bottom(); ++y)
-            for (int x = surface.left(); x <= surface.right(); ++x)
-                if (At(image, x, y) == red) {
-                    left = qMin(left, x);
-                    right = qMax(right, x);
-                    top = qMin(top, y);
-                    bottom = qMax(bottom, y);
-                }
-        return right >= 0 && qAbs((left + right) / 2 - surface.center().x()) <= 4
-               && qAbs((top + bottom) / 2 - surface.center().y()) <= 6;
-    };
-    QTRY_VERIFY(messageCentred());
+    QTRY_VERIFY(CentredIn(InkBounds(m_window->Screen(), surface, kGrey), surface, 4, 6));
     const QImage image = m_window->Screen();
     for (const QPoint& corner : {surface.topLeft(), surface.topRight(), surface.bottomLeft(), surface.bottomRight()})
         QCOMPARE(At(image, corner.x(), corner.y()), kGrey);
 
     wall->ClearMsgOfVideoWnd(1);
-    const auto plainGrey = [&] {
-        const QImage cleared = m_window->Screen();
-        for (int y = surface.top(); y <= surface.bottom(); ++y)
-            for (int x = surface.left(); x <= surface.right(); ++x)
-                if (At(cleared, x, y) != kGrey)
-                    return false;
-        return true;
-    };
-    QTRY_VERIFY(plainGrey());
+    QTRY_VERIFY(InkBounds(m_window->Screen(), surface, kGrey).isNull());
 }
 
 void tst_QPaneWallX11::swapMovesNativeWindows()

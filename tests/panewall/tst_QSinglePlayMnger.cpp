@@ -1,4 +1,5 @@
 #include "ButtonEx.h"
+#include "PanePixels.h"
 #include "QSinglePlayMnger.h"
 #include "QVideoWnd.h"
 
@@ -24,10 +25,7 @@ public:
     QVariantList payloads;
 };
 
-static QRect Edges(int l, int t, int r, int b)
-{
-    return QRect(QPoint(l, t), QPoint(r, b));
-}
+using PanePixels::Edges;
 
 class tst_QSinglePlayMnger : public QObject
 {

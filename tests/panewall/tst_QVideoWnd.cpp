@@ -1,3 +1,4 @@
+#include "PanePixels.h"
 #include "QSinglePlayMnger.h"
 #include "QVideoWnd.h"
 
@@ -8,7 +9,7 @@
 #include <QtTest>
 
 namespace {
-const QRgb kGrey = qRgb(43, 43, 43);
+const QColor kGrey(43, 43, 43);
 
 // Rows of the image holding any pixel that is not the surface grey.
 QList<int> InkedRows(const QImage& image)
@@ -16,7 +17,7 @@ QList<int> InkedRows(const QImage& image)
     QList<int> rows;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (kGrey & 0xffffff)) {
+            if (!PanePixels::Is(image, x, y, kGrey)) {
                 rows << y;
                 break;
             }
@@ -86,18 +87,7 @@ void tst_QVideoWnd::paintsGreyAndCentredMessage()
 
     surface->SetMsgOfVideoWnd(QStringLiteral("Connecting"), Qt::red);
     image = surface->grab().toImage();
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (kGrey & 0xffffff)) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-    QVERIFY(right >= 0);
-    QVERIFY(qAbs((left + right) / 2 - 160) <= 4);
-    QVERIFY(qAbs((top + bottom) / 2 - 120) <= 6);
+    QVERIFY(PanePixels::CentredIn(PanePixels::InkBounds(image, image.rect(), kGrey), image.rect(), 4, 6));
     QVERIFY(surface->hasMessage());
 }
 

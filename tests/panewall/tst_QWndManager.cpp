@@ -2,6 +2,7 @@
 #include "QSinglePlayMnger.h"
 #include "QVideoWnd.h"
 #include "QWndManager.h"
+#include "PanePixels.h"
 #include "SignalLog.h"
 
 #include <QApplication>
@@ -11,14 +12,11 @@
 #include <QPainter>
 #include <QtTest>
 
-namespace {
-QRect Edges(int l, int t, int r, int b)
-{
-    return QRect(QPoint(l, t), QPoint(r, b));
-}
+using namespace PanePixels;
 
+namespace {
 const QRect kArea = Edges(0, 0, 799, 599);
-const QRgb kFrame = qRgb(70, 255, 40);
+const QColor kFrame(70, 255, 40);
 const QRgb kBlack = qRgb(0, 0, 0);
 
 // A container with a laid-out grid of count panes over the 800 x 600 area.
@@ -43,25 +41,6 @@ struct Grid {
     QWndManager manager;
 };
 
-bool Ring(const QImage& image, const QRect& ring, QRgb colour)
-{
-    for (int x = ring.left(); x <= ring.right(); ++x)
-        if (image.pixel(x, ring.top()) != colour || image.pixel(x, ring.bottom()) != colour)
-            return false;
-    for (int y = ring.top(); y <= ring.bottom(); ++y)
-        if (image.pixel(ring.left(), y) != colour || image.pixel(ring.right(), y) != colour)
-            return false;
-    return true;
-}
-
-bool AnyPixel(const QImage& image, QRgb colour)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
-}
 }
 
 class tst_QWndManager : public QObject
@@ -263,7 +242,7 @@ void tst_QWndManager::maximiseAndRestore()
     QCOMPARE(grid.pane(2)->videoWnd()->geometry(), Edges(1, 318, 397, 596));
     for (int i = 0; i < 16; ++i)
         QCOMPARE(grid.pane(i)->videoWnd()->isHidden(), i >= 4);
-    QVERIFY(Ring(grid.Paint(), Edges(0, 299, 398, 597), kFrame));
+    QVERIFY(RingIs(grid.Paint(), Edges(0, 299, 398, 597), kFrame));
 }
 
 // The mode toggle of a pane is its own: a pane flipped to "maximised" while the grid went back to
@@ -324,14 +303,14 @@ void tst_QWndManager::selectionFrame()
 
     grid.manager.SetSelectRangeEnable(0, true);
     image = grid.Paint();
-    QVERIFY(Ring(image, Edges(0, 0, 398, 298), kFrame));
+    QVERIFY(RingIs(image, Edges(0, 0, 398, 298), kFrame));
     QCOMPARE(image.pixel(1, 1), kBlack);
     QCOMPARE(image.pixel(399, 0), kBlack);
     QCOMPARE(image.pixel(0, 299), kBlack);
 
     grid.manager.SetSelectRangeEnable(3, true);
     image = grid.Paint();
-    QVERIFY(Ring(image, Edges(399, 299, 797, 597), kFrame));
+    QVERIFY(RingIs(image, Edges(399, 299, 797, 597), kFrame));
     QCOMPARE(image.pixel(0, 0), kBlack);
     QCOMPARE(image.pixel(798, 598), kBlack);
 }
