@@ -1,5 +1,7 @@
 #include "ImgManager.h"
 
+#include <QFile>
+
 ImgManager::ImageMap* ImgManager::s_instance = nullptr;
 
 namespace {
@@ -11,7 +13,12 @@ const char* const kImageKeys[] = {
 
 QString ImgManager::ResourcePath(const QString& key)
 {
-    return QStringLiteral(":/toolbar/%1.png").arg(key);
+    for (const char* suffix : {".bmp", ".png"}) {
+        const QString path = QStringLiteral(":/toolbar/") + key + QLatin1String(suffix);
+        if (QFile::exists(path))
+            return path;
+    }
+    return QString();
 }
 
 ImgManager::ImageMap* ImgManager::instance()
@@ -19,7 +26,7 @@ ImgManager::ImageMap* ImgManager::instance()
     if (!s_instance) {
         s_instance = new ImageMap;
         for (const char* key : kImageKeys)
-            s_instance->insert(QString::fromLatin1(key), new QPixmap(ResourcePath(QString::fromLatin1(key)), "PNG"));
+            s_instance->insert(QString::fromLatin1(key), new QPixmap(ResourcePath(QString::fromLatin1(key))));
     }
     return s_instance;
 }

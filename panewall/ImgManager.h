@@ -15,7 +15,8 @@ public:
 
     static ImageMap* instance();
 
-    // Resource path of the image stored under key.
+    // Resource path of the image stored under key: its BMP, else its PNG; empty when neither
+    // was embedded.
     static QString ResourcePath(const QString& key);
 
 private:

@@ -43,7 +43,9 @@ void tst_ImgManager::embeddedImagesLoad()
     QFETCH(QString, key);
     const QPixmap* image = ImgManager::instance()->value(key);
     QVERIFY(image);
-    const QString source = QStringLiteral(ZORV_TOOLBAR_IMAGE_DIR "/%1.png").arg(key);
+    QString source = QStringLiteral(ZORV_TOOLBAR_IMAGE_DIR "/%1.bmp").arg(key);
+    if (!QFileInfo::exists(source))
+        source = QStringLiteral(ZORV_TOOLBAR_IMAGE_DIR "/%1.png").arg(key);
     if (!QFileInfo::exists(source)) {
         QVERIFY(image->isNull());
         QSKIP("image not in the source tree");
