@@ -101,8 +101,6 @@ QFont QVideoWnd::MessageFont(const QFont& base, int height)
 void QVideoWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(kSurfaceColour);
-    painter.setBrush(kSurfaceColour);
     painter.fillRect(QRect(0, 0, width(), height()), kSurfaceColour);
     if (!m_bMsgFlag)
         return;

@@ -347,6 +347,8 @@ void QWndManager::on_child_active(QSinglePlayMnger* child, _ActiveType child_eve
         emit sgnCloseVideo(i);
         break;
     case ActiveOuterDrop: {
+        if (!userData.canConvert<PaneOuterDrop>())
+            break;
         const PaneOuterDrop drop = userData.value<PaneOuterDrop>();
         emit sgnAcceptDropEvent(i, drop.source.data(), drop.text);
         break;
