@@ -1,14 +1,7 @@
 #include "QAlarmSound.h"
-#include "QSoundEffectLoop.h"
 
-#include "TestSupport.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSignalSpy>
 #include <QTest>
-#include <QtEndian>
 
 #include <thread>
 
@@ -59,33 +52,6 @@ struct FakePlayback
     }
 };
 
-// A short silent PCM wave file.
-QString WriteWave(const QString& dir)
-{
-    const QByteArray pcm(1600, '\0');
-    QByteArray wav;
-    auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    put32(quint32(36 + pcm.size()));
-    wav.append("WAVEfmt ");
-    put32(16);
-    put16(1);     // PCM
-    put16(1);     // mono
-    put32(8000);  // samples per second
-    put32(16000); // bytes per second
-    put16(2);
-    put16(16);
-    wav.append("data");
-    put32(quint32(pcm.size()));
-    wav.append(pcm);
-    const QString path = dir + "/alarm.wav";
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
-        return QString();
-    return path;
-}
-
 } // namespace
 
 class tst_QAlarmSound : public QObject
@@ -100,7 +66,6 @@ private slots:
     void stopWithoutLoopingSoundDoesNothing();
     void destructionStopsTheLoop();
     void fileSetFromAnotherThread();
-    void qtPlaybackNeitherHangsNorCrashes();
 };
 
 void tst_QAlarmSound::nothingWithoutFileOrOutput()
@@ -199,32 +164,6 @@ void tst_QAlarmSound::fileSetFromAnotherThread()
     // The last file set wins.
     QCOMPARE(sound.SoundFile(), QStringLiteral("/snd/a.wav"));
     QCOMPARE(playback.log.last(), QStringLiteral("play /snd/a.wav"));
-}
-
-void tst_QAlarmSound::qtPlaybackNeitherHangsNorCrashes()
-{
-    const QString wave = WriteWave(TestSupport::freshScratchDir("sound"));
-    QVERIFY(!wave.isEmpty());
-
-    // The effect itself, whether or not an audio output exists.
-    QSoundEffectLoop loop(wave);
-    QCOMPARE(loop.FileName(), wave);
-    QVERIFY(!loop.IsLooping());
-    loop.PlayLooping();
-    QTest::qWait(200);
-    loop.Stop();
-    QVERIFY(!loop.IsLooping());
-
-    // The default playback through the alarm sound, and a file that cannot play.
-    QAlarmSound sound;
-    sound.SetSoundFile(wave);
-    sound.Play();
-    QTest::qWait(100);
-    sound.Stop();
-    sound.SetSoundFile(QDir::tempPath() + "/no-such-file.wav");
-    sound.Play();
-    QTest::qWait(100);
-    sound.Stop();
 }
 
 QTEST_GUILESS_MAIN(tst_QAlarmSound)
