@@ -1,5 +1,7 @@
 #include "QZorvLogic.h"
 
+#include "LockGuards.h"
+
 #include "QLogicReceivers.h"
 #include "QNetworkTimings.h"
 #include "QSystemInfo.h"
@@ -79,7 +81,7 @@ void QZorvLogic::Init()
     m_alarm.SetAlarmInterface(this);
 
     {
-        QWriteLocker locker(&m_lockRealWnd);
+        const auto locker = WriteLocked(m_lockRealWnd);
         for (QWndOpenInfo& pane : m_realWndInfo) {
             pane.nDecodeType = 0;
             pane.nChannelCount = 1;
@@ -104,7 +106,7 @@ int QZorvLogic::GetRealPlayWndOpenInfo(int pane, QWndOpenInfo& info)
 {
     if (unsigned(pane) >= unsigned(m_nVideoWndMaxCount))
         return -1;
-    QReadLocker locker(&m_lockRealWnd);
+    const auto locker = ReadLocked(m_lockRealWnd);
     info = m_realWndInfo[pane];
     return 0;
 }
@@ -113,7 +115,7 @@ int QZorvLogic::GetWndUseState(int pane)
 {
     if (unsigned(pane) >= unsigned(m_nVideoWndMaxCount))
         return -1;
-    QReadLocker locker(&m_lockRealWnd);
+    const auto locker = ReadLocked(m_lockRealWnd);
     const QWndOpenInfo& info = m_realWndInfo[pane];
     return info.nChannelCount == 1 ? info.channels[0].nState : 0;
 }

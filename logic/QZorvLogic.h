@@ -33,6 +33,7 @@
 #include <kelmnetsdk.h>
 
 #include <atomic>
+#include <shared_mutex>
 #include <cstdint>
 
 // The one object through which every window reaches devices, streams and the stored
@@ -128,6 +129,41 @@ public:
     int GetDownLoadPos(int32_t handle, int position, int total, int ignored);
     int GetDevPlayBackHanleInfo(int32_t ignored, int32_t handle, quint32& deviceId, int& channel);
 
+    // Live streams in the live panes. The pane open result: 0 opened (or already shown, or no
+    // free slot), 201 opened with another stream type than asked, -1 bad pane, -203 no decoder
+    // port, -204 the SDK refused the stream, -205 the device is not logged in.
+    int RealPlay(quint32 devId, int channel, int pane, WId hWnd, int streamType);
+    // Closes one slot (0 to 15) or every slot (-1) of a live pane; keepDecoder keeps and empties
+    // the decoder port for the pane's next stream.
+    int StopRealWndPlay(int pane, int slot, bool keepDecoder);
+    // Feeds one block of a live stream to every live and alarm-linked pane that shows it.
+    int GetRealData(const int32_t& handle, const unsigned char* data, const int& size);
+    static void RealDataCallBack(int32_t handle, uint32_t dataType, uint8_t* buffer, uint32_t size,
+                                 uintptr_t userValue);
+    // Appends the live slots in use of a device (devId all bits set: every device; channel -1:
+    // every channel).
+    int GetRealChannelPlayInfo(QVector<QDecoderChannelInfo>& shown, quint32 devId, int channel);
+    // Moves the device's entries of the restore list into entries.
+    void GetRealRestoreInfo(quint32 devId, QVector<QRealRestoreInfo>& entries);
+    // Appends 16 traffic values in bytes per second, one per live pane; -1 for a pane without one.
+    void GetAllWndFlux(QVector<int>& flux);
+    int RealGetFrameRate(int pane);
+    int WndAdjustFluency(int pane, int level);
+    int SetPicQuality(int pane, int quality);
+    // Exchanges two pane records: kind 0 live panes (the scheme mark stays in place), 1 playback
+    // panes. -1 for a bad second index, -2 for a bad first one.
+    int ChangeWndOrder(int first, int second, int kind);
+
+    // PTZ commands for the camera of a live pane: 1 for a single-slot pane 0 to 15, sent or not.
+    int RunWndRealPTZCommand(int pane, int command, int param1, int param2, int param3, int stop);
+    // Ends the command that may still run on the pane's camera.
+    int StopPTZ(int pane);
+
+    // Scheme rotation: a task claims its panes, and each tick says which camera each pane is to show.
+    void InitSchChannelRunInfo(const QTaskInfo& task);
+    void UnInitSchChannelRunInfo();
+    void CheckSechChannel(QVector<QTaskChannelInfo>& channels);
+
     // QAlarmInterface: the view flag of an alarm type and, with its sound on, its wave file.
     int GetGlobalInfo(int type, QString& file) override;
 
@@ -206,16 +242,17 @@ public:
     QWndOpenInfo m_realWndInfo[m_nVideoWndMaxCount];
     QWndOpenInfo m_playBackWndInfo[PlayBackWndCount];
     QWndOpenInfo m_alarmWndInfo[AlarmWndMaxCount];
-    QReadWriteLock m_lockSchRun;   // the rotation queues
+    std::shared_mutex m_lockSchRun; // the rotation queues
     QReadWriteLock m_lockAlarmCfg; // the three alarm documents
     QReadWriteLock m_lockAlarmWnd; // the alarm-linked pane records
-    QReadWriteLock m_lockRealWnd;  // the live pane records and the restore list
+    // The live-pane lock is taken by every live data block: a standard lock, so thread checkers see it.
+    std::shared_mutex m_lockRealWnd; // the live pane records and the restore list
     QMutex m_mutexPlayBack;        // the playback pane records, the download list, the link flags
     QMutex m_mutexAlarmMsg;        // one device message at a time through the alarm handling
     QMutex m_mutexAlarmLink;       // the link queue
     QDevAlarmOutputCtrl m_devAlarmOutputCtrl;
     QKelmDecoder m_decoder;
-    QReal m_real;
+    QReal m_real{&QZorvLogic::RealDataCallBack};
     QPTZ m_ptz;
     QAlarmSound m_alarmSound;      // the alarm sound file and object, under the sound mutex
     NET_WAITTIME m_waitTime;
@@ -227,6 +264,16 @@ public:
     bool m_bPlayBackAssociate[PlayBackWndCount] = {false, false, false, false};
 
 private:
+    static bool IsLivePane(int pane);
+    int32_t LoginHandleOf(quint32 devId);
+    int TunePaneDecoders(int pane, int value, int (QKelmDecoder::*tune)(int, int),
+                         int32_t QWndOpenInfo::*setting);
+    // Sends the stop of the command remembered for the slot; false when none could be sent.
+    bool SendRunningPtzStop(const QDecoderChannelInfo& slot);
+    void SetRememberedPtzCommand(int pane, int32_t handle, int command);
+    bool IsSchemePane(int pane);
+    void SetSchemePane(int pane, bool scheme);
+
     // Alarm-linked panes in use, and whether pane is one of them.
     int AlarmPaneCount() const;
     bool IsAlarmPane(int pane) const;

@@ -8,6 +8,8 @@
 
 #include "QZorvLogic.h"
 
+#include "LockGuards.h"
+
 #include "LogicMessages.h"
 #include "QAlarmConfigReader.h"
 #include "QLogicClock.h"
@@ -60,7 +62,7 @@ bool QZorvLogic::IsAlarmPane(int pane) const
 bool QZorvLogic::IsCameraShown(quint32 devId, int channel)
 {
     {
-        QReadLocker liveLock(&m_lockRealWnd);
+        const auto liveLock = ReadLocked(m_lockRealWnd);
         for (const QWndOpenInfo& pane : m_realWndInfo) {
             const int slotCount = qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
             for (int i = 0; i < slotCount; ++i) {

@@ -1,0 +1,325 @@
+// Sixteen live panes opened through the logic (QZorvLogic::RealPlay) on sixteen channels of one
+// devsim device, decoded and drawn by the player (run under X, e.g. scripts/with-xvfb.sh).
+//
+//   bench_live_logic [--seconds 60] [--size d1] [--panes 16] [--devsim PATH]
+//
+// Per pane it prints the player thread's CPU time per second against a plain libavcodec decode
+// loop of the same stream (the floor), frames shown and dropped, and the latency from devsim's send
+// time to the drawing (p50, p99, max). The last line gives the whole process's CPU per stream (SDK
+// threads, the logic's fan-out and the player together) against the same floor. Each stream's data
+// callback is the logic's own, behind a shim that keeps the first seconds for the floor.
+#include "QSystemInfo.h"
+#include "QZorvLogic.h"
+#include "Singleton.h"
+
+#include <kelmnetsdk.h>
+#include <kelmplay.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr int kFps = 25; // devsim's rate
+constexpr int kRecordFrames = 10 * kFps;
+constexpr quint32 kDev = 1;
+
+int64_t wallUs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+double processCpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One SDK stream: what arrived of it, for the plain decode loop.
+struct Recording
+{
+    std::mutex mutex;
+    std::vector<QByteArray> units;
+};
+
+std::mutex g_recordingsMutex;
+std::map<int32_t, std::unique_ptr<Recording>> g_recordings;
+
+Recording* recordingOf(int32_t handle)
+{
+    std::lock_guard<std::mutex> lock(g_recordingsMutex);
+    auto& recording = g_recordings[handle];
+    if (!recording)
+        recording = std::make_unique<Recording>();
+    return recording.get();
+}
+
+// The logic's own data callback, with the first seconds of each stream kept for the decode floor.
+void onData(int32_t handle, uint32_t dataType, uint8_t* data, uint32_t size, uintptr_t user)
+{
+    QZorvLogic::RealDataCallBack(handle, dataType, data, size, 0);
+
+    auto* recording = reinterpret_cast<Recording*>(user);
+    std::lock_guard<std::mutex> lock(recording->mutex);
+    if (recording->units.size() >= size_t(kRecordFrames))
+        return;
+    PLAY_FRAME_HEADER header{};
+    uint32_t skip = 0;
+    if (size >= sizeof header) {
+        std::memcpy(&header, data, sizeof header);
+        if (header.magic == PLAY_FRAME_MAGIC && header.headerSize >= sizeof header && header.headerSize <= size)
+            skip = header.headerSize;
+    }
+    recording->units.emplace_back(reinterpret_cast<const char*>(data + skip), int(size - skip));
+}
+
+double threadCpu(const QString& name)
+{
+    const long ticks = sysconf(_SC_CLK_TCK);
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm(("/proc/self/task/" + tid + "/comm").toStdString());
+        std::string c;
+        std::getline(comm, c);
+        if (QString::fromStdString(c) != name)
+            continue;
+        std::ifstream stat(("/proc/self/task/" + tid + "/stat").toStdString());
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        const QStringList f = QString::fromStdString(line.substr(close + 2)).split(' ');
+        if (f.size() > 12)
+            return (f[11].toDouble() + f[12].toDouble()) / double(ticks);
+    }
+    return 0;
+}
+
+double plainDecodeCpuPerSecond(const std::vector<QByteArray>& units)
+{
+    if (units.empty())
+        return 0;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    avcodec_open2(ctx, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    for (const QByteArray& u : units) {
+        av_new_packet(packet, int(u.size()));
+        memcpy(packet->data, u.constData(), size_t(u.size()));
+        avcodec_send_packet(ctx, packet);
+        av_packet_unref(packet);
+        while (avcodec_receive_frame(ctx, frame) == 0) {
+        }
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    const double cpu = double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
+    return cpu / (double(units.size()) / kFps);
+}
+
+double percentile(std::vector<int32_t> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))] / 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    int seconds = 60;
+    int paneCount = QZorvLogic::m_nVideoWndMaxCount;
+    QString size = QStringLiteral("d1");
+    QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--seconds"))
+            seconds = qMax(5, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--size"))
+            size = args[i + 1];
+        else if (args[i] == QLatin1String("--panes"))
+            paneCount = qBound(1, args[i + 1].toInt(), int(QZorvLogic::m_nVideoWndMaxCount));
+        else if (args[i] == QLatin1String("--devsim"))
+            devsim = args[i + 1];
+    }
+
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("bench.ini")));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(QStringLiteral("[nvr]\nport=0\nusers=admin:admin\ntypeCode=31\nchannels=%1\nstreams=main\n"
+                               "size=%2\nfps=%3\nloopSeconds=4\nrecordDays=0\nmaxConnections=%4\n")
+                    .arg(paneCount).arg(size).arg(kFps).arg(paneCount + 4).toUtf8());
+    }
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(devsim, {dir.filePath(QStringLiteral("bench.ini"))});
+    QString out;
+    while (!out.contains(QLatin1String("ready")) && sim.waitForReadyRead(120000))
+        out += QString::fromUtf8(sim.readAllStandardOutput());
+    const QRegularExpressionMatch device = QRegularExpression(QStringLiteral("device nvr (\\d+)")).match(out);
+    if (!device.hasMatch()) {
+        std::fprintf(stderr, "devsim did not start (%s)\n", qPrintable(devsim));
+        return 1;
+    }
+
+    QSystemInfo::SetApplicationDir(dir.path());
+    auto logic = std::make_unique<QZorvLogic>();
+    for (QWndOpenInfo& pane : logic->m_realWndInfo)
+        pane.nChannelCount = 1;
+
+    NET_LOGIN_REPLY reply{};
+    int32_t error = 0;
+    const int32_t login = CLIENT_LoginEx("127.0.0.1", device.captured(1).toInt(), "admin", "admin", 0, nullptr,
+                                         &reply, &error);
+    if (!login) {
+        std::fprintf(stderr, "login failed (error %d)\n", error);
+        return 1;
+    }
+    QDevInfo dev;
+    dev.nDevId = kDev;
+    logic->m_devManager.AddDevice(dev);
+    logic->m_devManager.GetDevice(kDev, dev);
+    dev.nLoginState = 1;
+    dev.lLoginHandle = login;
+    dev.nChannelNum = reply.channelCount;
+    logic->m_devManager.UpdateDevice(kDev, dev);
+
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    grid->setSpacing(1);
+    std::vector<QWidget*> panes;
+    const int columns = paneCount > 9 ? 4 : paneCount > 4 ? 3 : paneCount > 1 ? 2 : 1;
+    for (int i = 0; i < paneCount; ++i) {
+        auto* pane = new QWidget;
+        pane->setAttribute(Qt::WA_NativeWindow);
+        pane->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        pane->setMinimumSize(352, 288);
+        grid->addWidget(pane, i / columns, i % columns);
+        panes.push_back(pane);
+    }
+    window.show();
+    QApplication::processEvents();
+
+    const int64_t openStartUs = wallUs();
+    for (int i = 0; i < paneCount; ++i) {
+        const int result = logic->RealPlay(kDev, i, i, panes[size_t(i)]->winId(), 0);
+        const int32_t handle = logic->m_realWndInfo[i].channels[0].lHandle;
+        if (result != 0 || handle == 0) {
+            std::fprintf(stderr, "pane %d: open result %d\n", i, result);
+            continue;
+        }
+        CLIENT_SetRealDataCallBack(handle, onData, reinterpret_cast<uintptr_t>(recordingOf(handle)));
+    }
+    const double openMs = double(wallUs() - openStartUs) / 1000.0;
+
+    std::vector<std::vector<std::pair<double, int32_t>>> latencies(static_cast<size_t>(paneCount));
+    const int64_t startUs = wallUs();
+    const double processStart = processCpu();
+    std::vector<double> cpuStart(static_cast<size_t>(paneCount));
+    for (int i = 0; i < paneCount; ++i)
+        cpuStart[size_t(i)] = threadCpu(QStringLiteral("kelmplay-%1").arg(logic->m_realWndInfo[i].channels[0].nDecoderPort));
+    auto drain = [&] {
+        const double at = double(wallUs() - startUs) / 1e6;
+        for (int i = 0; i < paneCount; ++i) {
+            int32_t samples[1024];
+            int32_t length = 0;
+            const int port = logic->m_realWndInfo[i].channels[0].nDecoderPort;
+            if (port >= 0 && PLAY_QueryInfo(port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples),
+                                            sizeof samples, &length))
+                for (int k = 0; k < length / 4; ++k)
+                    latencies[size_t(i)].emplace_back(at, samples[k]);
+        }
+    };
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, drain);
+    sampler.start(200);
+    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+    app.exec();
+    drain();
+    const double elapsed = double(wallUs() - startUs) / 1e6;
+    const double processPerSecond = (processCpu() - processStart) / elapsed;
+
+    std::printf("%d panes of %s at %d fps through the logic; %d SDK streams; opening all took %.1f ms\n", paneCount,
+                qPrintable(size), kFps, int(g_recordings.size()), openMs);
+    std::printf("%-5s %9s %9s %7s %7s %8s %8s %8s %8s\n", "pane", "cpu ms/s", "floor", "ratio", "shown", "dropped",
+                "p50 ms", "p99 ms", "max ms");
+    double floorSum = 0;
+    int floors = 0;
+    for (int i = 0; i < paneCount; ++i) {
+        const QDecoderChannelInfo slot = logic->m_realWndInfo[i].channels[0];
+        if (slot.lHandle == 0)
+            continue;
+        const double cpu = (threadCpu(QStringLiteral("kelmplay-%1").arg(slot.nDecoderPort)) - cpuStart[size_t(i)])
+            / elapsed;
+        PLAY_PICTURE_INFO info{};
+        int32_t length = 0;
+        PLAY_QueryInfo(slot.nDecoderPort, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), sizeof info, &length);
+        std::vector<QByteArray> units;
+        {
+            Recording* recording = recordingOf(slot.lHandle);
+            std::lock_guard<std::mutex> lock(recording->mutex);
+            units = recording->units;
+        }
+        const double floor = plainDecodeCpuPerSecond(units);
+        floorSum += floor;
+        ++floors;
+        std::vector<int32_t> all;
+        for (const auto& sample : latencies[size_t(i)])
+            all.push_back(sample.second);
+        std::printf("%-5d %9.1f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f\n", i, cpu * 1000, floor * 1000,
+                    floor > 0 ? cpu / floor : 0.0, info.framesShown, info.framesDropped, percentile(all, 0.5),
+                    percentile(all, 0.99), percentile(all, 1.0));
+    }
+    if (floors > 0) {
+        const double perStream = processPerSecond / floors;
+        const double floor = floorSum / floors;
+        std::printf("whole process: %.1f ms/s per stream, floor %.1f ms/s, ratio %.2f\n", perStream * 1000,
+                    floor * 1000, floor > 0 ? perStream / floor : 0.0);
+    }
+
+    for (int i = 0; i < paneCount; ++i)
+        logic->StopRealWndPlay(i, -1, false);
+    CLIENT_Logout(login);
+    logic.reset();
+    Singleton<QSystemInfo>::unInstance();
+    sim.write("quit\n");
+    sim.waitForFinished(5000);
+    return 0;
+}
