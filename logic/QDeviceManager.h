@@ -91,6 +91,23 @@ public:
     // The text of the device's last login error; "" for an unknown device or code.
     QString GetDevLastErrorInfo(quint32 deviceId);
 
+    // Channels and alarm outputs of a device (QDeviceManagerChannels.cpp).
+    // Renames a video channel on the logged-in device and in the record, then writes the device
+    // list: 0 renamed; -1 not logged in or refused by the device (the file is still written);
+    // -2 no such channel (nothing written). The device gets at most 32 bytes of UTF-8, cut at a
+    // character boundary; the record keeps the whole name.
+    int UpdateDevChnlNa(quint32 deviceId, int channel, const QString& name);
+    // Renames an alarm output in the record only and writes the device list: 0, or -1 for an
+    // unknown device or output (nothing written).
+    int UpdateDevAlarmOutputChnlNa(quint32 deviceId, int output, const QString& name);
+    // Appends the transaction types and abnormal conditions a logged-in card device reports:
+    // 0, or -1 when the device is not logged in or its answer fails or has the wrong size (the
+    // vectors are then unchanged).
+    int GetATMDevState(quint32 deviceId, QVector<QString>& tradeTypes, QVector<QString>& abnormalTypes);
+    // Sets the stored state of an alarm output (1 on, 0 off) in place, so that a login running
+    // meanwhile keeps its changes: 0, or -1 for an unknown device or an output outside 0 to 63.
+    int SetAlarmOutputState(quint32 deviceId, int output, quint8 state);
+
 private:
     enum class UpdateResult { Applied, Missing, Rejected };
     // Changes the record in place under the registry lock when accept (if given) takes it.

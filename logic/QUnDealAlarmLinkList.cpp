@@ -70,6 +70,14 @@ bool QUnDealAlarmLinkList::RemoveSame(int kind, const AlarmLinkInfo& link)
     return removed > 0;
 }
 
+void QUnDealAlarmLinkList::RemoveDevice(quint32 devId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries.removeIf([devId](const QUnDealAlarmLink& entry) {
+        return quint32(entry.alarmLink.nCameraDevId) == devId || quint32(entry.alarmLink.nAlarmDevId) == devId;
+    });
+}
+
 QList<QUnDealAlarmLink> QUnDealAlarmLinkList::Entries() const
 {
     QMutexLocker lock(&m_mutex);

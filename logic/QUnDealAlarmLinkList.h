@@ -36,6 +36,8 @@ public:
     void TakeRecentOfDevice(QVector<QUnDealAlarmLink>& entries, quint32 devId, int channel, quint32 now);
     // Removes every entry of that kind holding the same link; true when one was removed.
     bool RemoveSame(int kind, const AlarmLinkInfo& link);
+    // Removes every entry whose camera or alarm comes from the device.
+    void RemoveDevice(quint32 devId);
 
     QList<QUnDealAlarmLink> Entries() const;
 

@@ -66,9 +66,22 @@ public:
     // The logic while it exists, without creating one: SDK callbacks that come late find none.
     static QZorvLogic* Active();
 
-    // Device operations used by the login queue.
+    // Device operations (GetDevice and DeviceLogin also on the login thread, the others on the GUI
+    // thread; QZorvLogicDevice.cpp).
     void GetDevice(quint32 deviceId, QDevInfo& dev);
     int DeviceLogin(quint32 deviceId);
+    int GetAllDevice(QVector<QDevInfo>& devs);
+    int UpdateDevChnlNa(quint32 deviceId, int channel, const QString& name);
+    int UpdateDevAlarmOutputChnlNa(quint32 deviceId, int output, const QString& name);
+    int GetATMDevState(quint32 deviceId, QVector<QString>& tradeTypes, QVector<QString>& abnormalTypes);
+    // Takes a deleted device out of the arming and linkage configuration (its sources, its arming
+    // record, every policy and action of its cameras) and of the monitoring schemes, and forgets
+    // its restore entries and pending links: its id will name another device.
+    void DeleteDeviceSyncConfig(const QDevInfo& device);
+    // Stores the output's new state (1 on, anything else off) in the record and sends the action
+    // to the device when it is logged in: 0 accepted, -1 otherwise (and for an output outside
+    // 0 to 63, which changes nothing).
+    int DevAlarmOutputCtrl(quint32 deviceId, int output, int action);
 
     // Pane records.
     int GetRealPlayWndOpenInfo(int pane, QWndOpenInfo& info);
