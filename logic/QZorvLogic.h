@@ -74,6 +74,10 @@ public:
     int UpdateDevChnlNa(quint32 deviceId, int channel, const QString& name);
     int UpdateDevAlarmOutputChnlNa(quint32 deviceId, int output, const QString& name);
     int GetATMDevState(quint32 deviceId, QVector<QString>& tradeTypes, QVector<QString>& abnormalTypes);
+    // Closes every live, playback and alarm-linked pane that shows the device, remembering its
+    // live slots for the next login unless noRestore, then logs it off: 0, or -1 when it was not
+    // logged in. No stream of the device is left in a pane when its SDK login ends.
+    int DeviceLogoff(quint32 deviceId, bool noRestore);
     // Takes a deleted device out of the arming and linkage configuration (its sources, its arming
     // record, every policy and action of its cameras) and of the monitoring schemes, and forgets
     // its restore entries and pending links: its id will name another device.

@@ -4,6 +4,8 @@
 #include "QZorvLogic.h"
 
 #include "LockGuards.h"
+#include "LogicMessages.h"
+#include "QLogicReceivers.h"
 
 #include <QByteArray>
 
@@ -15,6 +17,16 @@ namespace {
 QByteArray IdText(quint32 id)
 {
     return QByteArray::number(id);
+}
+
+int SlotCount(const QWndOpenInfo& info)
+{
+    return std::clamp<int>(info.nChannelCount, 0, QWndOpenInfo::MaxChannels);
+}
+
+void PostRepaint(int pane, PaneRefreshWall wall)
+{
+    QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), PaneRefreshRepaint | wall);
 }
 
 } // namespace
@@ -38,6 +50,65 @@ int QZorvLogic::UpdateDevAlarmOutputChnlNa(quint32 deviceId, int output, const Q
 int QZorvLogic::GetATMDevState(quint32 deviceId, QVector<QString>& tradeTypes, QVector<QString>& abnormalTypes)
 {
     return m_devManager.GetATMDevState(deviceId, tradeTypes, abnormalTypes);
+}
+
+int QZorvLogic::DeviceLogoff(quint32 deviceId, bool noRestore)
+{
+    // Id 0 marks a free slot: it names no device.
+    if (deviceId == 0)
+        return -1;
+
+    // The pane records change only on this thread; each is read under its lock for a consistent
+    // copy, and every stop runs with no lock held.
+    for (int pane = 0; pane < m_nVideoWndMaxCount; ++pane) {
+        QWndOpenInfo info;
+        {
+            const auto paneLock = ReadLocked(m_lockRealWnd);
+            info = m_realWndInfo[pane];
+        }
+        for (int slot = 0; slot < SlotCount(info); ++slot) {
+            const QDecoderChannelInfo& shown = info.channels[slot];
+            if (shown.nDevId != deviceId)
+                continue;
+            if (!noRestore) {
+                const auto paneLock = WriteLocked(m_lockRealWnd);
+                m_realRestoreList.append({pane, slot, deviceId, shown.nChannel, shown.nStreamType});
+            }
+            StopRealWndPlay(pane, slot, false);
+            PostRepaint(pane, PaneWallLive);
+        }
+    }
+
+    for (int pane = 0; pane < PlayBackWndCount; ++pane) {
+        bool plays = false;
+        {
+            QMutexLocker playLock(&m_mutexPlayBack);
+            const QWndOpenInfo& info = m_playBackWndInfo[pane];
+            for (int slot = 0; slot < SlotCount(info) && !plays; ++slot) {
+                const QDecoderChannelInfo& shown = info.channels[slot];
+                plays = shown.nDevId == deviceId && shown.nState == QDecoderChannelInfo::PlayBack;
+            }
+        }
+        if (!plays)
+            continue;
+        RunPlayBackCommand(pane, PlayBackStop, 0);
+        PlayBackClearExtInfo(pane);
+        PostRepaint(pane, PaneWallPlayback);
+    }
+
+    for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
+        quint32 shown = 0;
+        {
+            const auto paneLock = ReadLocked(m_lockAlarmWnd);
+            shown = m_alarmWndInfo[pane].channels[0].nDevId;
+        }
+        if (shown != deviceId)
+            continue;
+        StopAlarmWndPlay(pane, false);
+        PostRepaint(pane, PaneWallAlarmLink);
+    }
+
+    return m_devManager.DeviceLogoff(deviceId);
 }
 
 int QZorvLogic::DevAlarmOutputCtrl(quint32 deviceId, int output, int action)

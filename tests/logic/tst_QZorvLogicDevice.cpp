@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -113,10 +115,33 @@ AlarmLinkInfo linkOf(quint32 cameraDev, int cameraChannel, quint32 alarmDev)
     return link;
 }
 
+constexpr WId kWindow = 0x4200001;
+
+NET_RECORDFILE_INFO recordOf(uint32_t channel)
+{
+    NET_RECORDFILE_INFO file;
+    std::memset(&file, 0, sizeof file);
+    file.channel = channel;
+    std::snprintf(file.fileName, sizeof file.fileName, "/mnt/dvr/ch%02u/100000.dav", channel);
+    file.sizeKB = 1000;
+    return file;
+}
+
+// Index of the first call of function with that first argument; -1 when none.
+int callIndex(const std::string& function, int64_t firstArg)
+{
+    const auto calls = FakeNetSdk::calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].function == function && !calls[i].args.empty() && calls[i].args[0] == firstArg)
+            return int(i);
+    }
+    return -1;
+}
+
 } // namespace
 
-// The logic's device operations over the fake SDK: alarm outputs and the configuration kept in
-// step with a deleted device.
+// The logic's device operations over the fake SDK: logoff across the three pane grids, alarm
+// outputs and the configuration kept in step with a deleted device.
 class tst_QZorvLogicDevice : public QObject
 {
     Q_OBJECT
@@ -124,6 +149,43 @@ class tst_QZorvLogicDevice : public QObject
 private:
     DeviceLogicFixture m_fixture;
     QZorvLogic& logic() { return *m_fixture.logic; }
+
+    // Device 1001 in live panes 0 (channel 0) and 3 (channel 2, extra stream), alarm pane 1 and
+    // playback pane 0; device 1002 in live pane 1, alarm pane 0 and playback pane 1. Returns the
+    // SDK handles of the streams and plays of 1001.
+    void openPanes(std::vector<int32_t>& handles)
+    {
+        m_fixture.addDevice(kDev, kLogin);
+        m_fixture.addDevice(kOther, kOtherLogin);
+        QDevInfo dev = m_fixture.device(kDev);
+        dev.channelInfo[2].nStreamCaps = KELM_STREAM_EXTRA1;
+        logic().m_devManager.UpdateDevice(kDev, dev);
+
+        QCOMPARE(logic().RealPlay(kDev, 0, 0, kWindow, 0), 0);
+        QCOMPARE(logic().RealPlay(kOther, 0, 1, kWindow, 0), 0);
+        QCOMPARE(logic().RealPlay(kDev, 2, 3, kWindow, 1), 0);
+        QCOMPARE(logic().PlayAlarmWndLinkVideo(0, kWindow, linkOf(kOther, 1, kOther)), 0);
+        QCOMPARE(logic().PlayAlarmWndLinkVideo(1, kWindow, linkOf(kDev, 1, kDev)), 0);
+        QCOMPARE(logic().PlayBackDeviceRecord(0, kWindow, kDev, recordOf(3)), 0);
+        QCOMPARE(logic().PlayBackDeviceRecord(1, kWindow, kOther, recordOf(3)), 0);
+        handles = {logic().m_realWndInfo[0].channels[0].lHandle, logic().m_realWndInfo[3].channels[0].lHandle,
+                   logic().m_alarmWndInfo[1].channels[0].lHandle, logic().m_playBackWndInfo[0].channels[0].lHandle};
+        for (int32_t handle : handles)
+            QVERIFY(Sdk::isOpen(handle));
+        Sdk::clearCalls();
+        m_fixture.clearPosted();
+    }
+
+    void otherDevicePanesStayOpen()
+    {
+        QCOMPARE(logic().m_realWndInfo[1].channels[0].nDevId, kOther);
+        QCOMPARE(logic().m_realWndInfo[1].channels[0].nState, int32_t(QDecoderChannelInfo::Live));
+        QCOMPARE(logic().m_alarmWndInfo[0].channels[0].nDevId, kOther);
+        QCOMPARE(logic().m_playBackWndInfo[1].channels[0].nState, int32_t(QDecoderChannelInfo::PlayBack));
+        QVERIFY(Sdk::isOpen(logic().m_realWndInfo[1].channels[0].lHandle));
+        QVERIFY(Sdk::isOpen(logic().m_alarmWndInfo[0].channels[0].lHandle));
+        QVERIFY(Sdk::isOpen(logic().m_playBackWndInfo[1].channels[0].lHandle));
+    }
 
 private slots:
     void init()
@@ -133,6 +195,110 @@ private slots:
     }
 
     void cleanup() { m_fixture.tearDown(); }
+
+    void logoffClosesEveryPaneOfTheDevice_data()
+    {
+        QTest::addColumn<bool>("noRestore");
+        QTest::newRow("lost connection: live panes remembered") << false;
+        QTest::newRow("operator logoff: nothing remembered") << true;
+    }
+
+    void logoffClosesEveryPaneOfTheDevice()
+    {
+        QFETCH(bool, noRestore);
+        std::vector<int32_t> handles;
+        openPanes(handles);
+        if (QTest::currentTestFailed())
+            return;
+        const QRealRestoreInfo earlier{5, 0, kOther, 3, 0};
+        logic().m_realRestoreList = {earlier};
+
+        QCOMPARE(logic().DeviceLogoff(kDev, noRestore), 0);
+
+        const QList<Posted> expected{{MsgVideoWndRefresh, 0, 0x100}, {MsgVideoWndRefresh, 3, 0x100},
+                                     {MsgVideoWndRefresh, 0, 0x101}, {MsgVideoWndRefresh, 1, 0x102},
+                                     {MsgDevConnectInfoChange, kDev, 0}};
+        QCOMPARE(m_fixture.posted(), expected);
+
+        // Every stream and play of the device was stopped before its login ended.
+        const int logout = callIndex("CLIENT_Logout", kLogin);
+        QVERIFY(logout >= 0);
+        for (int32_t handle : handles) {
+            const int stop = std::max(callIndex("CLIENT_StopRealPlay", handle), callIndex("CLIENT_StopPlayBack", handle));
+            QVERIFY2(stop >= 0 && stop < logout, qPrintable(QStringLiteral("handle %1").arg(handle)));
+        }
+        for (int pane : {0, 3})
+            QCOMPARE(logic().m_realWndInfo[pane].channels[0].nState, int32_t(QDecoderChannelInfo::Idle));
+        QCOMPARE(logic().m_alarmWndInfo[1].channels[0].nDevId, 0u);
+        QCOMPARE(logic().m_playBackWndInfo[0].channels[0].lHandle, 0);
+        QCOMPARE(m_fixture.device(kDev).nLoginState, 0);
+        otherDevicePanesStayOpen();
+
+        QList<QRealRestoreInfo> restore{earlier};
+        if (!noRestore)
+            restore += QList<QRealRestoreInfo>{{0, 0, kDev, 0, 0}, {3, 0, kDev, 2, 1}};
+        QCOMPARE(logic().m_realRestoreList.size(), restore.size());
+        for (int i = 0; i < restore.size(); ++i) {
+            const QRealRestoreInfo& got = logic().m_realRestoreList.at(i);
+            QCOMPARE(got.nWnd, restore[i].nWnd);
+            QCOMPARE(got.nSlot, restore[i].nSlot);
+            QCOMPARE(got.nDevId, restore[i].nDevId);
+            QCOMPARE(got.nChannel, restore[i].nChannel);
+            QCOMPARE(got.nStreamType, restore[i].nStreamType);
+        }
+    }
+
+    void logoffOfADeviceNotLoggedInStillClosesItsPanes()
+    {
+        std::vector<int32_t> handles;
+        openPanes(handles);
+        if (QTest::currentTestFailed())
+            return;
+        QDevInfo dev = m_fixture.device(kDev);
+        dev.nLoginState = 0;
+        dev.lLoginHandle = 0;
+        logic().m_devManager.UpdateDevice(kDev, dev);
+
+        QCOMPARE(logic().DeviceLogoff(kDev, true), -1);
+        QCOMPARE(m_fixture.posted().size(), 4); // the four repaints, no 107
+        QCOMPARE(Sdk::count("CLIENT_Logout"), 0);
+        QCOMPARE(logic().m_realWndInfo[0].channels[0].lHandle, 0);
+        otherDevicePanesStayOpen();
+    }
+
+    void logoffLeavesWhatIsNotAPaneOfTheDevice()
+    {
+        std::vector<int32_t> handles;
+        openPanes(handles);
+        if (QTest::currentTestFailed())
+            return;
+        // A playback pane that names the device without playing one of its files, and an alarm
+        // pane record beyond the panes in use.
+        QWndOpenInfo& playback = logic().m_playBackWndInfo[2];
+        playback.channels[0].nDevId = kDev;
+        playback.channels[0].nState = QDecoderChannelInfo::Live;
+        logic().m_alarmWndInfo[logic().m_nAlarmWndCount].channels[0].nDevId = kDev;
+
+        QCOMPARE(logic().DeviceLogoff(kDev, false), 0);
+        QCOMPARE(playback.channels[0].nDevId, kDev);
+        QCOMPARE(logic().m_alarmWndInfo[logic().m_nAlarmWndCount].channels[0].nDevId, kDev);
+        for (const Posted& p : m_fixture.posted())
+            QVERIFY(!(p.message == MsgVideoWndRefresh && p.wParam == 2 && p.lParam == 0x101));
+        playback = QWndOpenInfo();
+        logic().m_alarmWndInfo[logic().m_nAlarmWndCount] = QWndOpenInfo();
+    }
+
+    void logoffOfIdZeroTouchesNothing()
+    {
+        std::vector<int32_t> handles;
+        openPanes(handles);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(logic().DeviceLogoff(0, false), -1);
+        QVERIFY(m_fixture.posted().isEmpty());
+        QVERIFY(logic().m_realRestoreList.isEmpty());
+        QVERIFY(Sdk::calls().empty());
+    }
 
     void alarmOutputControl_data()
     {
