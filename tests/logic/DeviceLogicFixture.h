@@ -15,6 +15,7 @@
 #include "Singleton.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -68,6 +69,9 @@ public:
             out.write(file.second);
         }
         QSystemInfo::SetApplicationDir(appDir);
+        // The data files are named relative to the application folder, where the program runs.
+        m_savedCurrentDir = QDir::currentPath();
+        QDir::setCurrent(appDir);
 
         logic = std::make_unique<QZorvLogic>();
         logic->Init();
@@ -76,6 +80,7 @@ public:
     void tearDown()
     {
         logic.reset();
+        QDir::setCurrent(m_savedCurrentDir);
         QCommon::SetPostMessageSink({});
         QLogicReceivers::SetMainWindow(nullptr);
         Singleton<QSystemInfo>::unInstance();
@@ -129,6 +134,7 @@ public:
     QString appDir;
 
 private:
+    QString m_savedCurrentDir;
     QObject m_mainWindow;
     QMutex m_postedMutex;
     QList<Posted> m_posted;
