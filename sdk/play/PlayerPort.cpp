@@ -37,6 +37,7 @@ constexpr size_t kFileDecodeAhead = 3;   // pictures decoded ahead of the clock 
 constexpr size_t kMaxLatencySamples = 4096;
 constexpr int64_t kDropLeftoversUs = 500000;
 constexpr int64_t kLiveFlushUs = 5000;
+constexpr int64_t kDrawCheckUs = 40000; // how soon the end of a drawing is looked for without other reason
 
 } // namespace
 
@@ -499,10 +500,14 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             waitUs = std::min(waitUs, std::max<int64_t>(1000, lastInputUs + after - now));
         }
 
+        // The server's report that a picture is drawn need not wake the thread by itself: it is read
+        // with the next picture or after a while, together with anything else the server sent.
         pollfd fds[2];
         int nfds = 0;
         fds[nfds++] = pollfd{wakeFd, POLLIN, 0};
-        if (output.connectionFd() >= 0)
+        if (output.drawPending())
+            waitUs = std::min(waitUs, kDrawCheckUs);
+        else if (output.connectionFd() >= 0)
             fds[nfds++] = pollfd{output.connectionFd(), POLLIN, 0};
         if (output.eventsQueued())
             waitUs = 0;

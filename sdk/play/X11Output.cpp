@@ -8,9 +8,9 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
 }
+
+#include "PictureScaler.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -62,7 +62,10 @@ struct X11Output::State
     int imageHeight = 0;
     bool imageValid = false;
 
-    SwsContext* sws = nullptr;
+    int completionEvent = -1; // event type of XShm's completion events
+    int putsInFlight = 0;      // XShm puts the server may still be reading the image for
+
+    PictureScaler scaler;
 
     bool failed()
     {
@@ -72,14 +75,25 @@ struct X11Output::State
         return bad;
     }
 
+    // Waits until the server has handled every request sent, so the image may be written again.
+    // Completion events of those puts are already queued then; they are taken out here.
+    void settle()
+    {
+        if (failed())
+            parentGone = true;
+        XEvent event;
+        while (completionEvent >= 0 && XCheckTypedEvent(display, completionEvent, &event)) {
+        }
+        putsInFlight = 0;
+    }
+
     void destroyImage()
     {
         if (!image)
             return;
         if (useShm) {
             XShmDetach(display, &shm);
-            XSync(display, False);
-            t_lastError = 0;
+            settle();
             shmdt(shm.shmaddr);
             image->data = nullptr;
         }
@@ -143,17 +157,19 @@ struct X11Output::State
         return AV_PIX_FMT_NONE;
     }
 
+    // Sends the image without waiting for the server: an XShm put reports its end with a completion
+    // event, errors (a vanished window) reach the error handler when events are next read.
     void put()
     {
         if (!image || !imageValid || child == 0 || parentGone)
             return;
-        if (useShm)
-            XShmPutImage(display, child, gc, image, 0, 0, 0, 0, unsigned(imageWidth), unsigned(imageHeight), False);
-        else
+        if (useShm) {
+            XShmPutImage(display, child, gc, image, 0, 0, 0, 0, unsigned(imageWidth), unsigned(imageHeight), True);
+            ++putsInFlight;
+        } else {
             XPutImage(display, child, gc, image, 0, 0, 0, 0, unsigned(imageWidth), unsigned(imageHeight));
-        // Wait for the server, so the image can be written again and errors are seen here.
-        if (failed())
-            parentGone = true;
+        }
+        XFlush(display);
     }
 };
 
@@ -232,6 +248,7 @@ bool X11Output::open(PLAY_HWND parent)
     int major = 0, minor = 0;
     Bool pixmaps = False;
     d->useShm = XShmQueryExtension(display) && XShmQueryVersion(display, &major, &minor, &pixmaps);
+    d->completionEvent = d->useShm ? XShmGetEventBase(display) + ShmCompletion : -1;
     return true;
 }
 
@@ -251,10 +268,8 @@ void X11Output::close()
     XSync(d->display, False);
     t_lastError = 0;
     XCloseDisplay(d->display);
-    sws_freeContext(d->sws);
-    d->sws = nullptr;
     const bool shm = d->useShm;
-    *d = State();
+    d = std::make_unique<State>();
     d->useShm = shm;
     t_display = nullptr;
 }
@@ -297,6 +312,8 @@ bool X11Output::processEvents()
             }
             break;
         default:
+            if (event.type == d->completionEvent && d->putsInFlight > 0)
+                --d->putsInFlight;
             break;
         }
     }
@@ -304,7 +321,20 @@ bool X11Output::processEvents()
         t_lastError = 0;
         d->parentGone = true;
     }
+    if (d->parentGone)
+        d->putsInFlight = 0; // a failed put completes never
     return redraw && isOpen();
+}
+
+bool X11Output::drawPending() const
+{
+    return d->putsInFlight > 0;
+}
+
+void X11Output::finishDrawing()
+{
+    if (d->display && d->putsInFlight > 0)
+        d->settle();
 }
 
 void X11Output::show(const AVFrame* picture, bool smoothScaling)
@@ -314,14 +344,12 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
     const int w = d->width, h = d->height;
     if ((!d->image || d->imageWidth != w || d->imageHeight != h) && !d->createImage(w, h))
         return;
-    d->sws = sws_getCachedContext(d->sws, picture->width, picture->height, AVPixelFormat(picture->format), w, h,
-                                  d->pixelFormat, smoothScaling ? SWS_BICUBIC : SWS_FAST_BILINEAR, nullptr, nullptr,
-                                  nullptr);
-    if (!d->sws)
+    finishDrawing(); // the server may still be reading the image
+    if (!isOpen())
         return;
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(d->image->data), nullptr, nullptr, nullptr};
-    int dstStride[4] = {d->image->bytes_per_line, 0, 0, 0};
-    sws_scale(d->sws, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
+    if (!d->scaler.scale(picture, d->pixelFormat, w, h, smoothScaling, reinterpret_cast<uint8_t*>(d->image->data),
+                         d->image->bytes_per_line))
+        return;
     d->imageValid = true;
     d->put();
 }

@@ -9,8 +9,9 @@ struct AVFrame;
 
 // Draws pictures into a child window of its own inside a foreign parent window, on an X connection
 // of its own. Used by one thread only. The child follows the parent's size (ConfigureNotify), is
-// redrawn on Expose and destroyed by close(). X errors (a parent that vanished) disable drawing
-// instead of ending the process. Without a display, open() fails and nothing is drawn.
+// redrawn on Expose and destroyed by close(). Drawing does not wait for the server. X errors (a parent
+// that vanished) disable drawing instead of ending the process. Without a display, open() fails and
+// nothing is drawn.
 class X11Output
 {
 public:
@@ -27,9 +28,12 @@ public:
     // Handles pending X events; returns true when the picture must be drawn again.
     bool processEvents();
     bool eventsQueued() const; // events already read from the connection, waiting to be handled
-    // Scales the picture to the window and shows it; keeps it for redraws.
+    // Scales the picture to the window and sends it to the server without waiting; keeps it for redraws.
     void show(const AVFrame* picture, bool smoothScaling);
     void redraw(const AVFrame* picture, bool smoothScaling);
+    // A picture sent is still being drawn (its completion event has not been handled yet).
+    bool drawPending() const;
+    void finishDrawing(); // waits for the server to have drawn everything sent
 
 private:
     struct State;

@@ -113,6 +113,7 @@ private slots:
     void drawsTheDecodedPicture_data();
     void drawsTheDecodedPicture();
     void followsTheWindowsSize();
+    void followsResizesWhilePlaying();
     void redrawsWhenUncovered();
     void stopRemovesThePicture();
     void survivesTheWindowGoingAway();
@@ -180,6 +181,30 @@ void tst_PlayerWindow::followsTheWindowsSize()
     QTRY_VERIFY(shows(pane, expected));
     QCOMPARE(PLAY_RefreshPlay(kPort), 1);
     QTRY_VERIFY(shows(pane, expected));
+}
+
+void tst_PlayerWindow::followsResizesWhilePlaying()
+{
+    // Pictures keep coming while the window changes size, so images are replaced with drawings on the way.
+    const QList<Unit> units = TestStream::encode(QSize(352, 288), 25, 40, QStringLiteral("Gate 2"));
+    Pane pane;
+    pane.resize(352, 288);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QVERIFY(PLAY_SetStreamOpenMode(kPort, PLAY_STREAM_REALTIME));
+    QVERIFY(PLAY_OpenStream(kPort, nullptr, 0, 921600));
+    QVERIFY(PLAY_Play(kPort, PLAY_HWND(pane.winId())));
+    const QSize sizes[] = {{400, 300}, {200, 150}, {704, 576}, {480, 360}}; // one every ten pictures
+    for (int i = 0; i < units.size(); ++i) {
+        const QByteArray data = TestStream::framed(units[i], i * 40000, 25);
+        QVERIFY(PLAY_InputData(kPort, reinterpret_cast<const uint8_t*>(data.constData()), uint32_t(data.size())));
+        if (i % 10 == 5)
+            pane.resize(sizes[i / 10]);
+        QTest::qWait(15);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(PLAY_GetBufferValue(kPort, PLAY_BUF_VIDEO_RENDER), 0u, 10000);
+    const QImage expected = decodedPicture(units, QSize(480, 360));
+    QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
 void tst_PlayerWindow::redrawsWhenUncovered()

@@ -1,0 +1,175 @@
+// The scaler must give what a one-off libswscale conversion gives, and make a context only when the
+// picture or the target changes.
+#include "PictureScaler.h"
+#include "TestStream.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FrameFree
+{
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+
+std::vector<Frame> decode(const QList<TestStream::Unit>& units)
+{
+    std::vector<Frame> frames;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->thread_count = 1;
+    avcodec_open2(ctx, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    for (const TestStream::Unit& u : units) {
+        av_new_packet(packet, int(u.data.size()));
+        memcpy(packet->data, u.data.constData(), size_t(u.data.size()));
+        avcodec_send_packet(ctx, packet);
+        av_packet_unref(packet);
+        for (Frame f(av_frame_alloc()); avcodec_receive_frame(ctx, f.get()) == 0; f.reset(av_frame_alloc()))
+            frames.push_back(std::move(f));
+    }
+    av_packet_free(&packet);
+    avcodec_free_context(&ctx);
+    return frames;
+}
+
+const std::vector<Frame>& frames(const QSize& size)
+{
+    static std::map<std::pair<int, int>, std::vector<Frame>> cache;
+    auto& f = cache[{size.width(), size.height()}];
+    if (f.empty())
+        f = decode(TestStream::encode(size, 25, 3));
+    return f;
+}
+
+int bytesPerPixel(AVPixelFormat format)
+{
+    return format == AV_PIX_FMT_BGR0 ? 4 : 2;
+}
+
+QByteArray reference(const AVFrame* picture, AVPixelFormat format, const QSize& size, bool smooth)
+{
+    const int stride = size.width() * bytesPerPixel(format);
+    QByteArray out(stride * size.height(), '\0');
+    SwsContext* sws = sws_getContext(picture->width, picture->height, AVPixelFormat(picture->format), size.width(),
+                                     size.height(), format, smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR, nullptr, nullptr,
+                                     nullptr);
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.data()), nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
+    sws_scale(sws, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
+    sws_freeContext(sws);
+    return out;
+}
+
+QByteArray scaled(PictureScaler& scaler, const AVFrame* picture, AVPixelFormat format, const QSize& size, bool smooth)
+{
+    const int stride = size.width() * bytesPerPixel(format);
+    QByteArray out(stride * size.height(), '\0');
+    if (!scaler.scale(picture, format, size.width(), size.height(), smooth, reinterpret_cast<uint8_t*>(out.data()),
+                      stride))
+        return {};
+    return out;
+}
+
+} // namespace
+
+class tst_PictureScaler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchesAOneOffConversion_data();
+    void matchesAOneOffConversion();
+    void makesAContextOnlyWhenSomethingChanges();
+    void refusesWhatCannotBeScaled();
+};
+
+void tst_PictureScaler::matchesAOneOffConversion_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("smooth");
+    QTest::newRow("CIF to a pane, 32 bit") << QSize(352, 288) << QSize(480, 270) << int(AV_PIX_FMT_BGR0) << false;
+    QTest::newRow("CIF to a pane, smooth") << QSize(352, 288) << QSize(480, 270) << int(AV_PIX_FMT_BGR0) << true;
+    QTest::newRow("own size, 16 bit") << QSize(352, 288) << QSize(352, 288) << int(AV_PIX_FMT_RGB565LE) << false;
+    QTest::newRow("720p down, odd width") << QSize(1280, 720) << QSize(333, 187) << int(AV_PIX_FMT_BGR0) << false;
+}
+
+void tst_PictureScaler::matchesAOneOffConversion()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(int, format);
+    QFETCH(bool, smooth);
+    const std::vector<Frame>& pictures = frames(source);
+    QVERIFY(pictures.size() >= 3);
+    PictureScaler scaler;
+    // Every picture through the same context, as the player draws a stream.
+    for (const Frame& f : pictures)
+        QCOMPARE(scaled(scaler, f.get(), AVPixelFormat(format), target, smooth),
+                 reference(f.get(), AVPixelFormat(format), target, smooth));
+}
+
+void tst_PictureScaler::makesAContextOnlyWhenSomethingChanges()
+{
+    const std::vector<Frame>& cif = frames(QSize(352, 288));
+    const std::vector<Frame>& qcif = frames(QSize(176, 144));
+    PictureScaler scaler;
+    struct Step
+    {
+        const AVFrame* picture;
+        AVPixelFormat format;
+        QSize target;
+        bool smooth;
+        int contexts; // made so far
+    };
+    const Step steps[] = {
+        {cif[0].get(), AV_PIX_FMT_BGR0, {480, 270}, false, 1},
+        {cif[1].get(), AV_PIX_FMT_BGR0, {480, 270}, false, 1},
+        {cif[2].get(), AV_PIX_FMT_BGR0, {480, 270}, false, 1},
+        {cif[0].get(), AV_PIX_FMT_BGR0, {640, 360}, false, 2}, // window resized
+        {cif[1].get(), AV_PIX_FMT_BGR0, {640, 360}, true, 3},  // quality changed
+        {cif[2].get(), AV_PIX_FMT_BGR0, {640, 360}, true, 3},
+        {qcif[0].get(), AV_PIX_FMT_BGR0, {640, 360}, true, 4}, // stream changed size
+        {qcif[1].get(), AV_PIX_FMT_RGB565LE, {640, 360}, true, 5},
+    };
+    for (const Step& s : steps) {
+        QVERIFY(!scaled(scaler, s.picture, s.format, s.target, s.smooth).isEmpty());
+        QCOMPARE(scaler.contextsMade(), s.contexts);
+    }
+}
+
+void tst_PictureScaler::refusesWhatCannotBeScaled()
+{
+    PictureScaler scaler;
+    uint8_t pixels[64];
+    const AVFrame* picture = frames(QSize(176, 144))[0].get();
+    QVERIFY(!scaler.scale(nullptr, AV_PIX_FMT_BGR0, 4, 4, false, pixels, 16));
+    QVERIFY(!scaler.scale(picture, AV_PIX_FMT_BGR0, 0, 4, false, pixels, 16));
+    QVERIFY(!scaler.scale(picture, AV_PIX_FMT_BGR0, 4, 4, false, nullptr, 16));
+    QVERIFY(!scaler.scale(picture, AV_PIX_FMT_NONE, 4, 4, false, pixels, 16));
+    QCOMPARE(scaler.contextsMade(), 0);
+    QVERIFY(scaler.scale(picture, AV_PIX_FMT_BGR0, 4, 4, false, pixels, 16));
+}
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv); // the test pictures are drawn with fonts
+    tst_PictureScaler t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_PictureScaler.moc"
