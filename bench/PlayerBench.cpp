@@ -3,9 +3,12 @@
 //
 //   bench_player [--seconds 60] [--sizes cif,d1,720p,1080p] [--devsim PATH]
 //
-// Per stream it prints the player thread's CPU time per second, frames shown and dropped, the latency
-// from the data's arrival to its drawing (p50, p99, max, and the median of the first and last ten
-// seconds, which shows any growth), and the CPU per second of the plain decode loop.
+// Per stream it prints the player's CPU time per second (its port thread, plus its PLAY_InputData calls
+// on the SDK's thread), frames shown and dropped, the latency from the data's arrival to its drawing
+// (p50, p99, max, and the median of the first and last ten seconds, which shows any growth), and the CPU
+// per second of a plain single-threaded libavcodec decode of the same recorded stream: once paced at the
+// stream's rate, all streams at the same time (the floor the target refers to, as the player decodes), and
+// once back to back (a hot loop, for reference). Then whether each target is met.
 #include <kelmnetsdk.h>
 #include <kelmplay.h>
 
@@ -27,6 +30,8 @@ extern "C" {
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 
@@ -34,12 +39,23 @@ namespace {
 
 constexpr int kFps = 25;
 constexpr int kRecordFrames = 10 * kFps; // stream kept for the plain decode loop
+constexpr double kCpuTarget = 1.3;       // player CPU per stream / paced plain decode
+constexpr double kP99TargetMs = 100;
+constexpr double kGrowthTargetMs = 1000.0 / kFps; // latency may not grow by a frame over the run
+constexpr int kTargetSeconds = 60;
 
 int64_t wallUs()
 {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+int64_t threadCpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 struct Stream
@@ -52,6 +68,7 @@ struct Stream
     std::mutex mutex;
     std::vector<QByteArray> recorded;
     int64_t received = 0;
+    int64_t inputCpuNs = 0; // in PLAY_InputData, on the SDK's thread
     std::vector<std::pair<double, int32_t>> latencies; // (seconds into the run, microseconds)
 };
 
@@ -67,62 +84,128 @@ void onData(int32_t, uint32_t, uint8_t* data, uint32_t size, uintptr_t user)
     h.timestampUs = h.sendTimeUs;
     QByteArray framed(reinterpret_cast<const char*>(&h), sizeof h);
     framed.append(reinterpret_cast<const char*>(data), size);
+    const int64_t before = threadCpuNs();
     PLAY_InputData(s->port, reinterpret_cast<const uint8_t*>(framed.constData()), uint32_t(framed.size()));
+    const int64_t spent = threadCpuNs() - before;
     std::lock_guard<std::mutex> lock(s->mutex);
+    s->inputCpuNs += spent;
     ++s->received;
     if (s->recorded.size() < size_t(kRecordFrames))
         s->recorded.emplace_back(reinterpret_cast<const char*>(data), int(size));
 }
 
-// CPU seconds of this process's thread with the given name.
-double threadCpu(const QString& name)
+// A thread of this process, found by its name; its CPU time from the scheduler's statistics (ns, user and
+// system), which are exact where the tick counts of /proc/<tid>/stat are 10 ms.
+struct NamedThread
 {
-    const long ticks = sysconf(_SC_CLK_TCK);
-    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QString tid;
+
+    static std::optional<NamedThread> find(const QString& name)
+    {
+        for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (NamedThread{tid}.name() == name)
+                return NamedThread{tid};
+        return std::nullopt;
+    }
+
+    QString name() const
+    {
         std::ifstream comm(("/proc/self/task/" + tid + "/comm").toStdString());
         std::string c;
         std::getline(comm, c);
-        if (QString::fromStdString(c) != name)
-            continue;
-        std::ifstream stat(("/proc/self/task/" + tid + "/stat").toStdString());
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        const QStringList f = QString::fromStdString(line.substr(close + 2)).split(' ');
-        if (f.size() > 12)
-            return (f[11].toDouble() + f[12].toDouble()) / double(ticks); // utime, stime
+        return QString::fromStdString(c);
     }
-    return 0;
-}
 
-// CPU seconds per second of video for decoding the units with a plain single-threaded loop.
-double plainDecodeCpuPerSecond(const std::vector<QByteArray>& units)
+    std::optional<double> cpuSeconds() const
+    {
+        std::ifstream stat(("/proc/self/task/" + tid + "/schedstat").toStdString());
+        unsigned long long runNs = 0;
+        if (!(stat >> runNs))
+            return std::nullopt;
+        return double(runNs) / 1e9;
+    }
+};
+
+// Decodes the units with a plain single-threaded libavcodec loop, as the player's decoder is set up.
+class PlainDecoder
+{
+public:
+    PlainDecoder()
+    {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+        m_context = avcodec_alloc_context3(codec);
+        m_context->thread_count = 1;
+        m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        avcodec_open2(m_context, codec, nullptr);
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+    }
+    ~PlainDecoder()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_context);
+    }
+    PlainDecoder(const PlainDecoder&) = delete;
+    PlainDecoder& operator=(const PlainDecoder&) = delete;
+
+    void decode(const QByteArray& unit)
+    {
+        av_new_packet(m_packet, int(unit.size()));
+        memcpy(m_packet->data, unit.constData(), size_t(unit.size()));
+        avcodec_send_packet(m_context, m_packet);
+        av_packet_unref(m_packet);
+        while (avcodec_receive_frame(m_context, m_frame) == 0) {
+        }
+    }
+
+private:
+    AVCodecContext* m_context = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+};
+
+// CPU seconds per second of video, decoding back to back (the best of three passes).
+double hotDecodeCpuPerSecond(const std::vector<QByteArray>& units)
 {
     if (units.empty())
         return 0;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->thread_count = 1;
-    ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(ctx, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    timespec a, b;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-    for (const QByteArray& u : units) {
-        av_new_packet(packet, int(u.size()));
-        memcpy(packet->data, u.constData(), size_t(u.size()));
-        avcodec_send_packet(ctx, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(ctx, frame) == 0) {
-        }
+    double best = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        PlainDecoder decoder;
+        const int64_t start = threadCpuNs();
+        for (const QByteArray& u : units)
+            decoder.decode(u);
+        const double cpu = double(threadCpuNs() - start) / 1e9;
+        best = pass == 0 ? cpu : std::min(best, cpu);
     }
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&ctx);
-    const double cpu = double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
-    return cpu / (double(units.size()) / kFps);
+    return best / (double(units.size()) / kFps);
+}
+
+// CPU seconds per second of video, decoding each unit when it is due at the stream's rate.
+double pacedDecodeCpuPerSecond(const std::vector<QByteArray>& units)
+{
+    if (units.empty())
+        return 0;
+    PlainDecoder decoder;
+    timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const int64_t start = threadCpuNs();
+    for (const QByteArray& u : units) {
+        decoder.decode(u);
+        due.tv_nsec += 1000000000 / kFps;
+        if (due.tv_nsec >= 1000000000) {
+            due.tv_nsec -= 1000000000;
+            ++due.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+    }
+    return double(threadCpuNs() - start) / 1e9 / (double(units.size()) / kFps);
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "NOT MET";
 }
 
 double percentile(std::vector<int32_t> v, double p)
@@ -217,9 +300,20 @@ int main(int argc, char** argv)
     }
 
     const int64_t startUs = wallUs();
+    std::vector<std::optional<NamedThread>> threads(streams.size());
     std::vector<double> cpuStart(streams.size());
-    for (size_t i = 0; i < streams.size(); ++i)
-        cpuStart[i] = threadCpu(QStringLiteral("kelmplay-%1").arg(i));
+    std::vector<int64_t> inputCpuStart(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        // The port's thread names itself when it starts.
+        for (int attempt = 0; attempt < 100 && !threads[i]; ++attempt) {
+            threads[i] = NamedThread::find(QStringLiteral("kelmplay-%1").arg(streams[i]->port));
+            if (!threads[i])
+                usleep(10000);
+        }
+        cpuStart[i] = threads[i] ? threads[i]->cpuSeconds().value_or(0) : 0;
+        std::lock_guard<std::mutex> lock(streams[i]->mutex);
+        inputCpuStart[i] = streams[i]->inputCpuNs;
+    }
     QTimer sampler;
     auto drain = [&] {
         const double at = double(wallUs() - startUs) / 1e6;
@@ -238,39 +332,95 @@ int main(int argc, char** argv)
     drain();
     const double elapsed = double(wallUs() - startUs) / 1e6;
 
-    std::printf("%-7s %9s %9s %7s %7s %8s %8s %8s %9s %9s %10s %6s\n", "stream", "cpu ms/s", "floor", "ratio",
-                "shown", "dropped", "p50 ms", "p99 ms", "max ms", "first10s", "last10s", "recv");
+    // The player's figures, taken before anything stops.
+    struct Result
+    {
+        std::optional<double> cpu; // seconds per second
+        PLAY_PICTURE_INFO info{};
+        std::vector<int32_t> all, first, last;
+        int64_t received = 0;
+        std::vector<QByteArray> recorded;
+        double pacedFloor = 0, hotFloor = 0;
+    };
+    std::vector<Result> results(streams.size());
     for (size_t i = 0; i < streams.size(); ++i) {
         Stream& s = *streams[i];
-        const double cpu = (threadCpu(QStringLiteral("kelmplay-%1").arg(i)) - cpuStart[i]) / elapsed;
-        PLAY_PICTURE_INFO info{};
+        Result& r = results[i];
+        // The thread must still be the port's (not a new thread that reused the id).
+        const bool same = threads[i] && threads[i]->name() == QStringLiteral("kelmplay-%1").arg(s.port);
+        const std::optional<double> threadCpu = same ? threads[i]->cpuSeconds() : std::nullopt;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (threadCpu)
+            r.cpu = (*threadCpu - cpuStart[i] + double(s.inputCpuNs - inputCpuStart[i]) / 1e9) / elapsed;
         int32_t length = 0;
-        PLAY_QueryInfo(s.port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), sizeof info, &length);
-        if (s.handle)
-            CLIENT_StopRealPlay(s.handle);
-        std::vector<int32_t> all, first, last;
+        PLAY_QueryInfo(s.port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&r.info), sizeof r.info, &length);
         for (const auto& [at, us] : s.latencies) {
-            all.push_back(us);
+            r.all.push_back(us);
             if (at < 10)
-                first.push_back(us);
+                r.first.push_back(us);
             if (at > elapsed - 10)
-                last.push_back(us);
+                r.last.push_back(us);
         }
-        std::vector<QByteArray> recorded;
-        {
-            std::lock_guard<std::mutex> lock(s.mutex);
-            recorded = s.recorded;
-        }
-        const double floor = plainDecodeCpuPerSecond(recorded);
-        std::printf("%-7s %9.1f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %9.1f %9.1f %10lld\n", qPrintable(s.size),
-                    cpu * 1000, floor * 1000, floor > 0 ? cpu / floor : 0.0, info.framesShown, info.framesDropped,
-                    percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1.0), percentile(first, 0.5),
-                    percentile(last, 0.5), static_cast<long long>(s.received));
-        PLAY_Stop(s.port);
-        PLAY_CloseStream(s.port);
-        if (s.login)
-            CLIENT_Logout(s.login);
+        r.received = s.received;
+        r.recorded = s.recorded;
     }
+    for (auto& s : streams) {
+        if (s->handle)
+            CLIENT_StopRealPlay(s->handle);
+        PLAY_Stop(s->port);
+        PLAY_CloseStream(s->port);
+        if (s->login)
+            CLIENT_Logout(s->login);
+    }
+
+    // The floors, with the players stopped: paced, all streams at once as they were played; then hot.
+    {
+        std::vector<std::thread> pacers;
+        for (Result& r : results)
+            pacers.emplace_back([&r] { r.pacedFloor = pacedDecodeCpuPerSecond(r.recorded); });
+        for (std::thread& t : pacers)
+            t.join();
+    }
+    for (Result& r : results)
+        r.hotFloor = hotDecodeCpuPerSecond(r.recorded);
+
+    std::printf("%-7s %9s %9s %7s %9s %7s %7s %8s %8s %8s %8s %9s %9s %6s\n", "stream", "cpu ms/s", "floor", "ratio",
+                "hot floor", "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms", "first10s", "last10s", "recv");
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const Result& r = results[i];
+        const double cpu = r.cpu.value_or(0);
+        std::printf("%-7s %9s %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %8.1f %9.1f %9lld\n",
+                    qPrintable(streams[i]->size),
+                    r.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", r.pacedFloor * 1000,
+                    r.pacedFloor > 0 ? cpu / r.pacedFloor : 0.0, r.hotFloor * 1000,
+                    r.hotFloor > 0 ? cpu / r.hotFloor : 0.0, r.info.framesShown, r.info.framesDropped,
+                    percentile(r.all, 0.5), percentile(r.all, 0.99), percentile(r.all, 1.0), percentile(r.first, 0.5),
+                    percentile(r.last, 0.5), static_cast<long long>(r.received));
+    }
+
+    std::printf("\ntargets: cpu <= %.1fx the paced plain decode; latency median of the last 10 s less than %.0f ms "
+                "above the first 10 s over a %d s run; p99 latency < %.0f ms\n",
+                kCpuTarget, kGrowthTargetMs, kTargetSeconds, kP99TargetMs);
+    bool allMet = true;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const Result& r = results[i];
+        const bool measured = r.cpu && r.pacedFloor > 0 && !r.all.empty() && r.info.framesShown > 0;
+        const double ratio = measured ? *r.cpu / r.pacedFloor : 0;
+        const double growth = percentile(r.last, 0.5) - percentile(r.first, 0.5);
+        const double p99 = percentile(r.all, 0.99);
+        const bool cpuMet = measured && ratio <= kCpuTarget;
+        const bool growthMet = measured && seconds >= kTargetSeconds && growth < kGrowthTargetMs;
+        const bool p99Met = measured && p99 < kP99TargetMs;
+        allMet = allMet && cpuMet && growthMet && p99Met;
+        if (!measured) {
+            std::printf("%-7s NOT MEASURED (no player thread, no pictures or no stream)\n", qPrintable(streams[i]->size));
+            continue;
+        }
+        std::printf("%-7s cpu %.2fx %-8s latency growth %+.1f ms %-8s p99 %.1f ms %s\n", qPrintable(streams[i]->size),
+                    ratio, verdict(cpuMet), growth,
+                    seconds >= kTargetSeconds ? verdict(growthMet) : "(run < 60 s)", p99, verdict(p99Met));
+    }
+    std::printf("all targets %s\n", allMet ? "met" : "NOT met");
     CLIENT_Cleanup();
     sim.write("quit\n");
     sim.waitForFinished(5000);
