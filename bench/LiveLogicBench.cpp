@@ -4,10 +4,13 @@
 //   bench_live_logic [--seconds 60] [--size d1] [--panes 16] [--devsim PATH]
 //
 // Per pane it prints the player thread's CPU time per second against a plain libavcodec decode
-// loop of the same stream (the floor), frames shown and dropped, and the latency from devsim's send
-// time to the drawing (p50, p99, max). The last line gives the whole process's CPU per stream (SDK
-// threads, the logic's fan-out and the player together) against the same floor. Each stream's data
-// callback is the logic's own, behind a shim that keeps the first seconds for the floor.
+// loop of the same stream (the floor: paced at the stream's rate, all streams at once; a back-to-back
+// loop for reference), frames shown and dropped, and the latency from devsim's send time to the
+// drawing (p50, p99, max). The last line gives the whole process's CPU per stream (SDK threads, the
+// logic's fan-out and the player together) against the same floor. Each stream's data callback is the
+// logic's own, behind a shim that keeps the first seconds for the floor.
+#include "NamedThread.h"
+#include "PlainDecoder.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
@@ -24,21 +27,16 @@
 #include <QTimer>
 #include <QWidget>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -87,65 +85,8 @@ void onData(int32_t handle, uint32_t dataType, uint8_t* data, uint32_t size, uin
 
     auto* recording = reinterpret_cast<Recording*>(user);
     std::lock_guard<std::mutex> lock(recording->mutex);
-    if (recording->units.size() >= size_t(kRecordFrames))
-        return;
-    PLAY_FRAME_HEADER header{};
-    uint32_t skip = 0;
-    if (size >= sizeof header) {
-        std::memcpy(&header, data, sizeof header);
-        if (header.magic == PLAY_FRAME_MAGIC && header.headerSize >= sizeof header && header.headerSize <= size)
-            skip = header.headerSize;
-    }
-    recording->units.emplace_back(reinterpret_cast<const char*>(data + skip), int(size - skip));
-}
-
-double threadCpu(const QString& name)
-{
-    const long ticks = sysconf(_SC_CLK_TCK);
-    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream comm(("/proc/self/task/" + tid + "/comm").toStdString());
-        std::string c;
-        std::getline(comm, c);
-        if (QString::fromStdString(c) != name)
-            continue;
-        std::ifstream stat(("/proc/self/task/" + tid + "/stat").toStdString());
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        const QStringList f = QString::fromStdString(line.substr(close + 2)).split(' ');
-        if (f.size() > 12)
-            return (f[11].toDouble() + f[12].toDouble()) / double(ticks);
-    }
-    return 0;
-}
-
-double plainDecodeCpuPerSecond(const std::vector<QByteArray>& units)
-{
-    if (units.empty())
-        return 0;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->thread_count = 1;
-    ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(ctx, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    timespec a, b;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-    for (const QByteArray& u : units) {
-        av_new_packet(packet, int(u.size()));
-        memcpy(packet->data, u.constData(), size_t(u.size()));
-        avcodec_send_packet(ctx, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(ctx, frame) == 0) {
-        }
-    }
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&ctx);
-    const double cpu = double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
-    return cpu / (double(units.size()) / kFps);
+    if (recording->units.size() < size_t(kRecordFrames))
+        recording->units.push_back(PlainDecoder::annexB(data, size));
 }
 
 double percentile(std::vector<int32_t> v, double p)
@@ -252,9 +193,13 @@ int main(int argc, char** argv)
     std::vector<std::vector<std::pair<double, int32_t>>> latencies(static_cast<size_t>(paneCount));
     const int64_t startUs = wallUs();
     const double processStart = processCpu();
+    std::vector<std::optional<NamedThread>> threads(static_cast<size_t>(paneCount));
     std::vector<double> cpuStart(static_cast<size_t>(paneCount));
-    for (int i = 0; i < paneCount; ++i)
-        cpuStart[size_t(i)] = threadCpu(QStringLiteral("kelmplay-%1").arg(logic->m_realWndInfo[i].channels[0].nDecoderPort));
+    for (int i = 0; i < paneCount; ++i) {
+        const QString name = QStringLiteral("kelmplay-%1").arg(logic->m_realWndInfo[i].channels[0].nDecoderPort);
+        threads[size_t(i)] = NamedThread::find(name);
+        cpuStart[size_t(i)] = threads[size_t(i)] ? threads[size_t(i)]->cpuSeconds().value_or(0) : 0;
+    }
     auto drain = [&] {
         const double at = double(wallUs() - startUs) / 1e6;
         for (int i = 0; i < paneCount; ++i) {
@@ -276,46 +221,67 @@ int main(int argc, char** argv)
     const double elapsed = double(wallUs() - startUs) / 1e6;
     const double processPerSecond = (processCpu() - processStart) / elapsed;
 
-    std::printf("%d panes of %s at %d fps through the logic; %d SDK streams; opening all took %.1f ms\n", paneCount,
-                qPrintable(size), kFps, int(g_recordings.size()), openMs);
-    std::printf("%-5s %9s %9s %7s %7s %8s %8s %8s %8s\n", "pane", "cpu ms/s", "floor", "ratio", "shown", "dropped",
-                "p50 ms", "p99 ms", "max ms");
-    double floorSum = 0;
-    int floors = 0;
+    // The players' figures first; the floors once the panes are stopped.
+    struct Row
+    {
+        int pane = 0;
+        std::optional<double> cpu;
+        PLAY_PICTURE_INFO info{};
+        std::vector<int32_t> latencies;
+        std::vector<QByteArray> units;
+    };
+    std::vector<Row> rows;
     for (int i = 0; i < paneCount; ++i) {
         const QDecoderChannelInfo slot = logic->m_realWndInfo[i].channels[0];
         if (slot.lHandle == 0)
             continue;
-        const double cpu = (threadCpu(QStringLiteral("kelmplay-%1").arg(slot.nDecoderPort)) - cpuStart[size_t(i)])
-            / elapsed;
-        PLAY_PICTURE_INFO info{};
+        Row row;
+        row.pane = i;
+        const std::optional<NamedThread>& thread = threads[size_t(i)];
+        const bool same = thread && thread->name() == QStringLiteral("kelmplay-%1").arg(slot.nDecoderPort);
+        if (const std::optional<double> cpu = same ? thread->cpuSeconds() : std::nullopt)
+            row.cpu = (*cpu - cpuStart[size_t(i)]) / elapsed;
         int32_t length = 0;
-        PLAY_QueryInfo(slot.nDecoderPort, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), sizeof info, &length);
-        std::vector<QByteArray> units;
-        {
-            Recording* recording = recordingOf(slot.lHandle);
-            std::lock_guard<std::mutex> lock(recording->mutex);
-            units = recording->units;
-        }
-        const double floor = plainDecodeCpuPerSecond(units);
-        floorSum += floor;
-        ++floors;
-        std::vector<int32_t> all;
+        PLAY_QueryInfo(slot.nDecoderPort, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&row.info), sizeof row.info,
+                       &length);
         for (const auto& sample : latencies[size_t(i)])
-            all.push_back(sample.second);
-        std::printf("%-5d %9.1f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f\n", i, cpu * 1000, floor * 1000,
-                    floor > 0 ? cpu / floor : 0.0, info.framesShown, info.framesDropped, percentile(all, 0.5),
-                    percentile(all, 0.99), percentile(all, 1.0));
+            row.latencies.push_back(sample.second);
+        Recording* recording = recordingOf(slot.lHandle);
+        std::lock_guard<std::mutex> lock(recording->mutex);
+        row.units = recording->units;
+        rows.push_back(std::move(row));
     }
-    if (floors > 0) {
-        const double perStream = processPerSecond / floors;
-        const double floor = floorSum / floors;
+    for (int i = 0; i < paneCount; ++i)
+        logic->StopRealWndPlay(i, -1, false);
+    std::vector<std::vector<QByteArray>> recorded;
+    for (const Row& row : rows)
+        recorded.push_back(row.units);
+    const std::vector<double> floors = PlainDecoder::pacedCpuPerSecond(recorded, kFps);
+
+    std::printf("%d panes of %s at %d fps through the logic; %d SDK streams; opening all took %.1f ms\n", paneCount,
+                qPrintable(size), kFps, int(g_recordings.size()), openMs);
+    std::printf("%-5s %9s %9s %7s %9s %7s %7s %8s %8s %8s %8s\n", "pane", "cpu ms/s", "floor", "ratio", "hot floor",
+                "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms");
+    double floorSum = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const Row& row = rows[k];
+        const double floor = floors[k];
+        const double hot = PlainDecoder::hotCpuPerSecond(row.units, kFps);
+        const double cpu = row.cpu.value_or(0);
+        floorSum += floor;
+        std::printf("%-5d %9s %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f\n", row.pane,
+                    row.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", floor * 1000,
+                    floor > 0 ? cpu / floor : 0.0, hot * 1000, hot > 0 ? cpu / hot : 0.0, row.info.framesShown,
+                    row.info.framesDropped, percentile(row.latencies, 0.5), percentile(row.latencies, 0.99),
+                    percentile(row.latencies, 1.0));
+    }
+    if (!rows.empty()) {
+        const double perStream = processPerSecond / double(rows.size());
+        const double floor = floorSum / double(rows.size());
         std::printf("whole process: %.1f ms/s per stream, floor %.1f ms/s, ratio %.2f\n", perStream * 1000,
                     floor * 1000, floor > 0 ? perStream / floor : 0.0);
     }
 
-    for (int i = 0; i < paneCount; ++i)
-        logic->StopRealWndPlay(i, -1, false);
     CLIENT_Logout(login);
     logic.reset();
     Singleton<QSystemInfo>::unInstance();

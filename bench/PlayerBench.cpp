@@ -4,11 +4,14 @@
 //   bench_player [--seconds 60] [--sizes cif,d1,720p,1080p] [--devsim PATH]
 //
 // Per stream it prints the player's CPU time per second (its port thread, plus its PLAY_InputData calls
-// on the SDK's thread), frames shown and dropped, the latency from the data's arrival to its drawing
-// (p50, p99, max, and the median of the first and last ten seconds, which shows any growth), and the CPU
-// per second of a plain single-threaded libavcodec decode of the same recorded stream: once paced at the
-// stream's rate, all streams at the same time (the floor the target refers to, as the player decodes), and
-// once back to back (a hot loop, for reference). Then whether each target is met.
+// on the SDK's thread), frames shown and dropped, the latency from devsim's send time to the picture's
+// going to the X server (p50, p99, max, and the median of the first and last ten seconds, which shows any
+// growth), and the CPU per second of a plain single-threaded libavcodec decode of the same recorded
+// stream: paced at the stream's rate with all streams at once, as the player decodes (the floor of the
+// target), and back to back (a hot loop, for reference). Then whether each target is met.
+#include "NamedThread.h"
+#include "PlainDecoder.h"
+
 #include <kelmnetsdk.h>
 #include <kelmplay.h>
 
@@ -21,17 +24,11 @@
 #include <QTimer>
 #include <QWidget>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <time.h>
 #include <unistd.h>
 
@@ -72,135 +69,18 @@ struct Stream
     std::vector<std::pair<double, int32_t>> latencies; // (seconds into the run, microseconds)
 };
 
+// The SDK delivers each unit framed, with devsim's send time: it goes to the player as it is.
 void onData(int32_t, uint32_t, uint8_t* data, uint32_t size, uintptr_t user)
 {
     auto* s = reinterpret_cast<Stream*>(user);
-    PLAY_FRAME_HEADER h{};
-    h.magic = PLAY_FRAME_MAGIC;
-    h.headerSize = sizeof h;
-    h.payloadSize = size;
-    h.frameRate = kFps;
-    h.sendTimeUs = wallUs();
-    h.timestampUs = h.sendTimeUs;
-    QByteArray framed(reinterpret_cast<const char*>(&h), sizeof h);
-    framed.append(reinterpret_cast<const char*>(data), size);
     const int64_t before = threadCpuNs();
-    PLAY_InputData(s->port, reinterpret_cast<const uint8_t*>(framed.constData()), uint32_t(framed.size()));
+    PLAY_InputData(s->port, data, size);
     const int64_t spent = threadCpuNs() - before;
     std::lock_guard<std::mutex> lock(s->mutex);
     s->inputCpuNs += spent;
     ++s->received;
     if (s->recorded.size() < size_t(kRecordFrames))
-        s->recorded.emplace_back(reinterpret_cast<const char*>(data), int(size));
-}
-
-// A thread of this process, found by its name; its CPU time from the scheduler's statistics (ns, user and
-// system), which are exact where the tick counts of /proc/<tid>/stat are 10 ms.
-struct NamedThread
-{
-    QString tid;
-
-    static std::optional<NamedThread> find(const QString& name)
-    {
-        for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (NamedThread{tid}.name() == name)
-                return NamedThread{tid};
-        return std::nullopt;
-    }
-
-    QString name() const
-    {
-        std::ifstream comm(("/proc/self/task/" + tid + "/comm").toStdString());
-        std::string c;
-        std::getline(comm, c);
-        return QString::fromStdString(c);
-    }
-
-    std::optional<double> cpuSeconds() const
-    {
-        std::ifstream stat(("/proc/self/task/" + tid + "/schedstat").toStdString());
-        unsigned long long runNs = 0;
-        if (!(stat >> runNs))
-            return std::nullopt;
-        return double(runNs) / 1e9;
-    }
-};
-
-// Decodes the units with a plain single-threaded libavcodec loop, as the player's decoder is set up.
-class PlainDecoder
-{
-public:
-    PlainDecoder()
-    {
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-        m_context = avcodec_alloc_context3(codec);
-        m_context->thread_count = 1;
-        m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-        avcodec_open2(m_context, codec, nullptr);
-        m_packet = av_packet_alloc();
-        m_frame = av_frame_alloc();
-    }
-    ~PlainDecoder()
-    {
-        av_frame_free(&m_frame);
-        av_packet_free(&m_packet);
-        avcodec_free_context(&m_context);
-    }
-    PlainDecoder(const PlainDecoder&) = delete;
-    PlainDecoder& operator=(const PlainDecoder&) = delete;
-
-    void decode(const QByteArray& unit)
-    {
-        av_new_packet(m_packet, int(unit.size()));
-        memcpy(m_packet->data, unit.constData(), size_t(unit.size()));
-        avcodec_send_packet(m_context, m_packet);
-        av_packet_unref(m_packet);
-        while (avcodec_receive_frame(m_context, m_frame) == 0) {
-        }
-    }
-
-private:
-    AVCodecContext* m_context = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
-};
-
-// CPU seconds per second of video, decoding back to back (the best of three passes).
-double hotDecodeCpuPerSecond(const std::vector<QByteArray>& units)
-{
-    if (units.empty())
-        return 0;
-    double best = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        PlainDecoder decoder;
-        const int64_t start = threadCpuNs();
-        for (const QByteArray& u : units)
-            decoder.decode(u);
-        const double cpu = double(threadCpuNs() - start) / 1e9;
-        best = pass == 0 ? cpu : std::min(best, cpu);
-    }
-    return best / (double(units.size()) / kFps);
-}
-
-// CPU seconds per second of video, decoding each unit when it is due at the stream's rate.
-double pacedDecodeCpuPerSecond(const std::vector<QByteArray>& units)
-{
-    if (units.empty())
-        return 0;
-    PlainDecoder decoder;
-    timespec due;
-    clock_gettime(CLOCK_MONOTONIC, &due);
-    const int64_t start = threadCpuNs();
-    for (const QByteArray& u : units) {
-        decoder.decode(u);
-        due.tv_nsec += 1000000000 / kFps;
-        if (due.tv_nsec >= 1000000000) {
-            due.tv_nsec -= 1000000000;
-            ++due.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
-    }
-    return double(threadCpuNs() - start) / 1e9 / (double(units.size()) / kFps);
+        s->recorded.push_back(PlainDecoder::annexB(data, size));
 }
 
 const char* verdict(bool met)
@@ -304,12 +184,7 @@ int main(int argc, char** argv)
     std::vector<double> cpuStart(streams.size());
     std::vector<int64_t> inputCpuStart(streams.size());
     for (size_t i = 0; i < streams.size(); ++i) {
-        // The port's thread names itself when it starts.
-        for (int attempt = 0; attempt < 100 && !threads[i]; ++attempt) {
-            threads[i] = NamedThread::find(QStringLiteral("kelmplay-%1").arg(streams[i]->port));
-            if (!threads[i])
-                usleep(10000);
-        }
+        threads[i] = NamedThread::find(QStringLiteral("kelmplay-%1").arg(streams[i]->port));
         cpuStart[i] = threads[i] ? threads[i]->cpuSeconds().value_or(0) : 0;
         std::lock_guard<std::mutex> lock(streams[i]->mutex);
         inputCpuStart[i] = streams[i]->inputCpuNs;
@@ -375,21 +250,22 @@ int main(int argc, char** argv)
 
     // The floors, with the players stopped: paced, all streams at once as they were played; then hot.
     {
-        std::vector<std::thread> pacers;
-        for (Result& r : results)
-            pacers.emplace_back([&r] { r.pacedFloor = pacedDecodeCpuPerSecond(r.recorded); });
-        for (std::thread& t : pacers)
-            t.join();
+        std::vector<std::vector<QByteArray>> recorded;
+        for (const Result& r : results)
+            recorded.push_back(r.recorded);
+        const std::vector<double> paced = PlainDecoder::pacedCpuPerSecond(recorded, kFps);
+        for (size_t i = 0; i < results.size(); ++i) {
+            results[i].pacedFloor = paced[i];
+            results[i].hotFloor = PlainDecoder::hotCpuPerSecond(results[i].recorded, kFps);
+        }
     }
-    for (Result& r : results)
-        r.hotFloor = hotDecodeCpuPerSecond(r.recorded);
 
-    std::printf("%-7s %9s %9s %7s %9s %7s %7s %8s %8s %8s %8s %9s %9s %6s\n", "stream", "cpu ms/s", "floor", "ratio",
+    std::printf("%-7s %9s %9s %7s %9s %7s %7s %8s %8s %8s %8s %9s %9s %7s\n", "stream", "cpu ms/s", "floor", "ratio",
                 "hot floor", "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms", "first10s", "last10s", "recv");
     for (size_t i = 0; i < streams.size(); ++i) {
         const Result& r = results[i];
         const double cpu = r.cpu.value_or(0);
-        std::printf("%-7s %9s %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %8.1f %9.1f %9lld\n",
+        std::printf("%-7s %9s %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %9.1f %9.1f %7lld\n",
                     qPrintable(streams[i]->size),
                     r.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", r.pacedFloor * 1000,
                     r.pacedFloor > 0 ? cpu / r.pacedFloor : 0.0, r.hotFloor * 1000,

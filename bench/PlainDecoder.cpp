@@ -1,0 +1,112 @@
+#include "PlainDecoder.h"
+
+#include <kelmplay.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+int64_t threadCpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+} // namespace
+
+PlainDecoder::PlainDecoder()
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    m_context = avcodec_alloc_context3(codec);
+    m_context->thread_count = 1;
+    m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    avcodec_open2(m_context, codec, nullptr);
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+}
+
+PlainDecoder::~PlainDecoder()
+{
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+    avcodec_free_context(&m_context);
+}
+
+void PlainDecoder::decode(const QByteArray& unit)
+{
+    if (av_new_packet(m_packet, int(unit.size())) < 0)
+        return;
+    std::memcpy(m_packet->data, unit.constData(), size_t(unit.size()));
+    avcodec_send_packet(m_context, m_packet);
+    av_packet_unref(m_packet);
+    while (avcodec_receive_frame(m_context, m_frame) == 0) {
+    }
+}
+
+double PlainDecoder::pacedCpuPerSecond(const std::vector<QByteArray>& units, int fps)
+{
+    if (units.empty() || fps <= 0)
+        return 0;
+    PlainDecoder decoder;
+    timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const int64_t start = threadCpuNs();
+    for (const QByteArray& u : units) {
+        decoder.decode(u);
+        due.tv_nsec += 1000000000 / fps;
+        if (due.tv_nsec >= 1000000000) {
+            due.tv_nsec -= 1000000000;
+            ++due.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+    }
+    return double(threadCpuNs() - start) / 1e9 / (double(units.size()) / fps);
+}
+
+std::vector<double> PlainDecoder::pacedCpuPerSecond(const std::vector<std::vector<QByteArray>>& streams, int fps)
+{
+    std::vector<double> floors(streams.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < streams.size(); ++i)
+        threads.emplace_back([&, i] { floors[i] = pacedCpuPerSecond(streams[i], fps); });
+    for (std::thread& t : threads)
+        t.join();
+    return floors;
+}
+
+double PlainDecoder::hotCpuPerSecond(const std::vector<QByteArray>& units, int fps)
+{
+    if (units.empty() || fps <= 0)
+        return 0;
+    double best = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        PlainDecoder decoder;
+        const int64_t start = threadCpuNs();
+        for (const QByteArray& u : units)
+            decoder.decode(u);
+        const double cpu = double(threadCpuNs() - start) / 1e9;
+        best = pass == 0 ? cpu : std::min(best, cpu);
+    }
+    return best / (double(units.size()) / fps);
+}
+
+QByteArray PlainDecoder::annexB(const uint8_t* data, uint32_t size)
+{
+    PLAY_FRAME_HEADER header{};
+    uint32_t skip = 0;
+    if (size >= sizeof header) {
+        std::memcpy(&header, data, sizeof header);
+        if (header.magic == PLAY_FRAME_MAGIC && header.headerSize >= sizeof header && header.headerSize <= size)
+            skip = header.headerSize;
+    }
+    return QByteArray(reinterpret_cast<const char*>(data + skip), int(size - skip));
+}
