@@ -551,7 +551,8 @@ int32_t CLIENT_QueryDevState(int32_t loginHandle, int32_t kind, char* buffer, in
     std::lock_guard<std::mutex> lock(state().mutex);
     const auto& answer = state().devStates[kind];
     const size_t n = std::min(answer.size(), static_cast<size_t>(length));
-    std::memcpy(buffer, answer.data(), n);
+    if (n > 0)
+        std::memcpy(buffer, answer.data(), n);
     if (returned)
         *returned = static_cast<int32_t>(answer.size());
     return r;
