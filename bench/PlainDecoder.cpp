@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
 }
 
 #include <time.h>
@@ -23,7 +24,7 @@ int64_t threadCpuNs()
 
 } // namespace
 
-PlainDecoder::PlainDecoder()
+PlainDecoder::PlainDecoder(const QSize& convertTo) : m_convertTo(convertTo)
 {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     m_context = avcodec_alloc_context3(codec);
@@ -36,6 +37,7 @@ PlainDecoder::PlainDecoder()
 
 PlainDecoder::~PlainDecoder()
 {
+    sws_freeContext(m_scaler);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
     avcodec_free_context(&m_context);
@@ -49,14 +51,26 @@ void PlainDecoder::decode(const QByteArray& unit)
     avcodec_send_packet(m_context, m_packet);
     av_packet_unref(m_packet);
     while (avcodec_receive_frame(m_context, m_frame) == 0) {
+        if (m_convertTo.isEmpty())
+            continue;
+        const int w = m_convertTo.width(), h = m_convertTo.height();
+        if (!m_scaler) {
+            m_scaler = sws_getContext(m_frame->width, m_frame->height, AVPixelFormat(m_frame->format), w, h,
+                                      AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            m_pixels.resize(size_t(w) * size_t(h) * 4);
+        }
+        uint8_t* dst[4] = {m_pixels.data(), nullptr, nullptr, nullptr};
+        int stride[4] = {w * 4, 0, 0, 0};
+        if (m_scaler)
+            sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, dst, stride);
     }
 }
 
-double PlainDecoder::pacedCpuPerSecond(const std::vector<QByteArray>& units, int fps)
+double PlainDecoder::pacedCpuPerSecond(const std::vector<QByteArray>& units, int fps, const QSize& convertTo)
 {
     if (units.empty() || fps <= 0)
         return 0;
-    PlainDecoder decoder;
+    PlainDecoder decoder(convertTo);
     timespec due;
     clock_gettime(CLOCK_MONOTONIC, &due);
     const int64_t start = threadCpuNs();
@@ -72,12 +86,13 @@ double PlainDecoder::pacedCpuPerSecond(const std::vector<QByteArray>& units, int
     return double(threadCpuNs() - start) / 1e9 / (double(units.size()) / fps);
 }
 
-std::vector<double> PlainDecoder::pacedCpuPerSecond(const std::vector<std::vector<QByteArray>>& streams, int fps)
+std::vector<double> PlainDecoder::pacedCpuPerSecond(const std::vector<std::vector<QByteArray>>& streams, int fps,
+                                                    const QSize& convertTo)
 {
     std::vector<double> floors(streams.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < streams.size(); ++i)
-        threads.emplace_back([&, i] { floors[i] = pacedCpuPerSecond(streams[i], fps); });
+        threads.emplace_back([&, i] { floors[i] = pacedCpuPerSecond(streams[i], fps, convertTo); });
     for (std::thread& t : threads)
         t.join();
     return floors;

@@ -40,6 +40,7 @@ constexpr double kCpuTarget = 1.3;       // player CPU per stream / paced plain 
 constexpr double kP99TargetMs = 100;
 constexpr double kGrowthTargetMs = 1000.0 / kFps; // latency may not grow by a frame over the run
 constexpr int kTargetSeconds = 60;
+const QSize kPaneSize(480, 270);
 
 int64_t wallUs()
 {
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
         auto* pane = new QWidget;
         pane->setAttribute(Qt::WA_NativeWindow);
         pane->setAttribute(Qt::WA_DontCreateNativeAncestors);
-        pane->setMinimumSize(480, 270);
+        pane->setMinimumSize(kPaneSize);
         grid->addWidget(pane, int(i / 2), int(i % 2));
         panes.push_back(pane);
     }
@@ -215,7 +216,7 @@ int main(int argc, char** argv)
         std::vector<int32_t> all, first, last;
         int64_t received = 0;
         std::vector<QByteArray> recorded;
-        double pacedFloor = 0, hotFloor = 0;
+        double pacedFloor = 0, hotFloor = 0, convertFloor = 0;
     };
     std::vector<Result> results(streams.size());
     for (size_t i = 0; i < streams.size(); ++i) {
@@ -254,22 +255,29 @@ int main(int argc, char** argv)
         for (const Result& r : results)
             recorded.push_back(r.recorded);
         const std::vector<double> paced = PlainDecoder::pacedCpuPerSecond(recorded, kFps);
+        const std::vector<double> converted = PlainDecoder::pacedCpuPerSecond(recorded, kFps, panes[0]->size());
         for (size_t i = 0; i < results.size(); ++i) {
             results[i].pacedFloor = paced[i];
+            results[i].convertFloor = converted[i];
             results[i].hotFloor = PlainDecoder::hotCpuPerSecond(results[i].recorded, kFps);
         }
     }
 
-    std::printf("%-7s %9s %9s %7s %9s %7s %7s %8s %8s %8s %8s %9s %9s %7s\n", "stream", "cpu ms/s", "floor", "ratio",
-                "hot floor", "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms", "first10s", "last10s", "recv");
+    const QSize paneSize = panes[0]->size();
+    std::printf("floor: plain decode paced at %d fps; +convert: the same converting each picture to %dx%d RGB "
+                "(what the player must do besides); hot: plain decode back to back\n",
+                kFps, paneSize.width(), paneSize.height());
+    std::printf("%-7s %9s %9s %7s %9s %7s %9s %7s %7s %8s %8s %8s %8s %9s %9s %7s\n", "stream", "cpu ms/s", "floor",
+                "ratio", "+convert", "ratio", "hot", "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms",
+                "first10s", "last10s", "recv");
+    auto ratio = [](double cpu, double floor) { return floor > 0 ? cpu / floor : 0.0; };
     for (size_t i = 0; i < streams.size(); ++i) {
         const Result& r = results[i];
         const double cpu = r.cpu.value_or(0);
-        std::printf("%-7s %9s %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %9.1f %9.1f %7lld\n",
-                    qPrintable(streams[i]->size),
-                    r.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", r.pacedFloor * 1000,
-                    r.pacedFloor > 0 ? cpu / r.pacedFloor : 0.0, r.hotFloor * 1000,
-                    r.hotFloor > 0 ? cpu / r.hotFloor : 0.0, r.info.framesShown, r.info.framesDropped,
+        std::printf("%-7s %9s %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %9.1f %9.1f %7lld\n",
+                    qPrintable(streams[i]->size), r.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a",
+                    r.pacedFloor * 1000, ratio(cpu, r.pacedFloor), r.convertFloor * 1000, ratio(cpu, r.convertFloor),
+                    r.hotFloor * 1000, ratio(cpu, r.hotFloor), r.info.framesShown, r.info.framesDropped,
                     percentile(r.all, 0.5), percentile(r.all, 0.99), percentile(r.all, 1.0), percentile(r.first, 0.5),
                     percentile(r.last, 0.5), static_cast<long long>(r.received));
     }
