@@ -4,7 +4,9 @@
 #
 # Every test gets scratch HOME, XDG_RUNTIME_DIR (0700) and TMPDIR folders of its own, and
 # ZORV_TEST_SOURCE_DIR pointing at its source folder (fixtures). Tests without the x11 label run
-# on the offscreen platform; x11 tests use the DISPLAY that the test command started.
+# on the offscreen platform; x11 tests use the DISPLAY that the test command started, one at a
+# time: their top-level windows would overlap on the shared screen and spoil each other's grabs
+# and expose handling.
 # sim tests find the simulator through ZORV_DEVSIM.
 #
 #   zorv_add_fuzz(fuzz_Name SOURCES f.cpp LIBS ... CORPUS dir)
@@ -54,6 +56,9 @@ function(zorv_add_qtest name)
   endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  if("x11" IN_LIST T_LABELS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x11_screen)
+  endif()
   if("sim" IN_LIST T_LABELS AND TARGET devsim)
     add_dependencies(${name} devsim)
   endif()

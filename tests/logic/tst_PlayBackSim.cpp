@@ -194,8 +194,14 @@ private slots:
         const uint32_t pausedAt = slot().nDataLen;
         QTest::qWait(500);
         QCOMPARE(slot().nDataLen, pausedAt);
+        // Half way through the file by size. Paused, no block can be counted behind the seek's back:
+        // the count is exactly the offset.
+        const uint32_t half = file.sizeKB / 2;
+        QVERIFY(pausedAt < half * 1024u);
+        QCOMPARE(m_logic->RunPlayBackCommand(kPane, 2, 50), 0);
+        QCOMPARE(slot().nDataLen, half * 1024u);
         QCOMPARE(m_logic->RunPlayBackCommand(kPane, 4, 0), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(slot().nDataLen > pausedAt, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(slot().nDataLen > half * 1024u, kWait);
 
         for (int i = 0; i < 4; ++i)
             m_logic->RunPlayBackCommand(kPane, 5, 0);
@@ -203,10 +209,6 @@ private slots:
         m_logic->RunPlayBackCommand(kPane, 6, 0);
         QCOMPARE(slot().nSpeed, 5);
 
-        // Half way through the file by size.
-        QCOMPARE(m_logic->RunPlayBackCommand(kPane, 2, 50), 0);
-        const uint32_t half = file.sizeKB / 2;
-        QCOMPARE(slot().nDataLen, half * 1024u);
         QTRY_VERIFY_WITH_TIMEOUT(slot().nPos >= int(half * 9 / 10) && slot().nPos < int(file.sizeKB), kWait);
 
         // To the end: the SDK reports it, the decoder runs dry.

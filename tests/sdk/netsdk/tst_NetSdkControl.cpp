@@ -5,12 +5,14 @@
 #include "wire/WireMessages.h"
 #include "wire/WireSocket.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -356,11 +358,17 @@ void tst_NetSdkControl::logoutWaitsForMessageCallback()
 {
     static std::atomic<int> inside{0};
     static std::atomic<int> after{0};
+    static std::atomic<bool> loggingOut{false};
     static std::atomic<bool> loggedOut{false};
+    // The callback stays inside until the logout has begun (however late the test thread gets to
+    // it), then a while longer, so the logout finds it running.
     CLIENT_SetDVRMessCallBack([](int32_t, int32_t, char*, uint32_t, char*, int32_t, uintptr_t) -> int32_t {
         if (loggedOut)
             ++after;
         ++inside;
+        const QDeadlineTimer deadline(20000);
+        while (!loggingOut && !deadline.hasExpired())
+            QThread::msleep(5);
         QThread::msleep(300);
         --inside;
         return 1;
@@ -370,7 +378,8 @@ void tst_NetSdkControl::logoutWaitsForMessageCallback()
     QCOMPARE(CLIENT_StartListenEx(h), 1);
     QCOMPARE(m_sim.command(QStringLiteral("alarm hall loss 0 1")), QStringLiteral("ok"));
     QCOMPARE(m_sim.command(QStringLiteral("alarm hall loss 1 1")), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(inside.load(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(inside.load(), 1, 10000);
+    loggingOut = true;
     QCOMPARE(CLIENT_Logout(m_logins.takeLast()), 1);
     loggedOut = true;
     QCOMPARE(inside.load(), 0);
@@ -412,6 +421,9 @@ void tst_NetSdkControl::malformedMessageDropsConnection()
     ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length);
 
     std::thread device([server] {
+        pollfd waiting{server, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1)
+            return; // the client never came
         const int fd = ::accept(server, nullptr, nullptr);
         WireSocket socket(fd);
         socket.write(Hello, 0, encode(HelloMsg()), 1000);
