@@ -1,5 +1,6 @@
 #include "QAlarm.h"
 #include "QAlarmInterface.h"
+#include "JoiningThread.h"
 
 #include <QMap>
 #include <QTest>
@@ -309,7 +310,7 @@ void tst_QAlarm::concurrentStoreAndQuery()
     QAlarm store;
     store.SetMaxAlarmNum(50);
     std::atomic<bool> done{false};
-    std::thread sdk([&] {
+    JoiningThread sdk([&] {
         Feed(store, 0x2102, 0, 5000);
         done = true;
     });

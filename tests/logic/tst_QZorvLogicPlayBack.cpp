@@ -1,4 +1,5 @@
 #include "PlayBackLogicFixture.h"
+#include "JoiningThread.h"
 
 #include <QTest>
 
@@ -582,10 +583,10 @@ private slots:
     void stopDuringADataCallback()
     {
         const int32_t handle = playInPaneZero();
-        std::thread sdkThread;
         std::atomic<bool> delivered{false};
+        JoiningThread sdkThread;
         Replay::onCall("CLIENT_StopPlayBack", [&](int32_t) {
-            sdkThread = std::thread([&] {
+            sdkThread = JoiningThread([&] {
                 Replay::deliver(handle, kBlock, sizeof kBlock);
                 delivered = true;
             });
@@ -605,20 +606,20 @@ private slots:
     {
         std::atomic<bool> done{false};
         std::atomic<int32_t> current{0};
-        std::thread data([&] {
+        JoiningThread data([&] {
             while (!done) {
                 const int32_t h = current;
                 Replay::deliver(h, kBlock, sizeof kBlock);
                 Replay::deliver(h + 1, kBlock, sizeof kBlock);
             }
-        });
-        std::thread positions([&] {
+        }, [&done] { done = true; });
+        JoiningThread positions([&] {
             uint32_t n = 0;
             while (!done) {
                 const int32_t h = current;
                 Replay::position(h, 1000, (++n % 7 == 0) ? 0xFFFFFFFFu : n % 1000);
             }
-        });
+        }, [&done] { done = true; });
         for (int round = 0; round < 40; ++round) {
             QCOMPARE(f.logic->PlayBackDeviceRecord(round % 4, F::kWindow, F::kDev, F::record(uint32_t(round % 4), 10)),
                      0);

@@ -1,5 +1,6 @@
 // The fake SDK keeps the real one's threading contract, which the logic's tests rely on.
 #include "FakeNetSdk.h"
+#include "JoiningThread.h"
 
 #include <QTest>
 #include <QThread>
@@ -72,7 +73,7 @@ void tst_FakeNetSdk::stopWaitsForDeliveryInProgress()
     QVERIFY(stream);
     CLIENT_SetRealDataCallBack(stream, slowLive, 0);
     g_blocks = 0;
-    std::thread sdk([stream] { FakeNetSdk::deliverLiveData(stream, {0, 0, 0, 1}); });
+    JoiningThread sdk([stream] { FakeNetSdk::deliverLiveData(stream, {0, 0, 0, 1}); });
     QTRY_COMPARE(g_inside.load(), 1);
     QCOMPARE(CLIENT_StopRealPlay(stream), 1);
     QCOMPARE(g_inside.load(), 0);

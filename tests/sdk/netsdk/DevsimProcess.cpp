@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 DevsimProcess::~DevsimProcess()
 {
     stop();
@@ -22,6 +25,9 @@ bool DevsimProcess::start(const QString& config)
     }
     file.close();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes or is killed on its timeout takes the simulator with it: an orphan would go
+    // on serving and keep the test's output open.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start(TestSupport::devsimPath(), {path});
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("devsim did not start: ") + m_process.errorString();

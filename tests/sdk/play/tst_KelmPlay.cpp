@@ -1,5 +1,6 @@
 // The player library through its C interface, without drawing (window 0).
 #include "TestStream.h"
+#include "JoiningThread.h"
 
 #include <kelmplay.h>
 
@@ -417,14 +418,14 @@ void tst_KelmPlay::portsRunConcurrently()
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
-    std::thread tuner([&done] {
+    JoiningThread tuner([&done] {
         while (!done)
             for (int32_t port = 101; port < 117; ++port) {
                 PLAY_AdjustFluency(port, 6);
                 PLAY_RefreshPlay(port);
                 PLAY_GetBufferValue(port, PLAY_BUF_VIDEO_RENDER);
             }
-    });
+    }, [&done] { done = true; });
     for (std::thread& t : feeders)
         t.join();
     for (int32_t port = 101; port < 117; ++port)
