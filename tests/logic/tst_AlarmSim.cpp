@@ -2,22 +2,18 @@
 // are stored and their monitoring links queued, and a flood of messages leaves the history
 // bounded with the newest records complete.
 
-#include "DevsimProcess.h"
-#include "QZorvLogic.h"
+#include "DevsimLogic.h"
 
 #include "LogicMessages.h"
 #include "QCommon.h"
 #include "QLogicReceivers.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
-#include "TestSupport.h"
-#include "Utf8Field.h"
 #include "XMLAlarmOption.h"
 #include "XMLAlarmPolicy.h"
 #include "XMLAlarmSource.h"
 #include "XMLAlarmType.h"
 
-#include <QDir>
 #include <QMutex>
 #include <QTest>
 
@@ -25,20 +21,6 @@
 #include <memory>
 
 namespace {
-
-const char kConfig[] =
-    "[hall]\n"
-    "port=0\n"
-    "users=admin:admin\n"
-    "typeCode=1\n"
-    "channels=4\n"
-    "alarmInputs=2\n"
-    "alarmOutputs=1\n"
-    "channelNames=Entrance, Hall, Stairs, Yard\n"
-    "size=qcif\n"
-    "fps=5\n"
-    "loopSeconds=1\n"
-    "recordDays=1\n";
 
 constexpr int kMotionType = 3;
 
@@ -67,31 +49,19 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
-        QDir::setCurrent(appDir);
-        QSystemInfo::SetApplicationDir(appDir);
+        DevsimLogic::useFreshAppDir();
         QLogicReceivers::SetMainWindow(&m_mainWindow);
         QCommon::SetPostMessageSink([this](QObject*, quint32 message, quint32, quint32) {
             if (message == MsgAlarmWndOpen)
                 ++m_linkMessages;
         });
-        QVERIFY2(m_sim.start(QString::fromLatin1(kConfig)), qPrintable(m_sim.error()));
+        QVERIFY2(m_sim.start(QString::fromLatin1(DevsimLogic::kHallConfig)), qPrintable(m_sim.error()));
 
         m_logic = std::make_unique<QZorvLogic>();
         m_logic->Init();
-        QDevInfo dev;
-        dev.strTitle = QStringLiteral("Hall");
-        Utf8Field::copy(dev.szIp, "127.0.0.1");
-        Utf8Field::copy(dev.szUser, "admin");
-        Utf8Field::copy(dev.szPassword, "admin");
-        dev.nPort = quint16(m_sim.port(QStringLiteral("hall")));
-        QVERIFY(dev.nPort != 0);
-        QCOMPARE(m_logic->m_devManager.AddDevice(dev), 0);
-        m_devId = dev.nDevId;
-        QCOMPARE(m_logic->DeviceLogin(m_devId), 0);
-        QDevInfo loggedIn;
-        m_logic->GetDevice(m_devId, loggedIn);
-        QCOMPARE(loggedIn.nLoginState, 1);
+        QString error;
+        m_devId = DevsimLogic::addAndLogin(*m_logic, m_sim, QStringLiteral("hall"), QStringLiteral("Hall"), error).nDevId;
+        QVERIFY2(m_devId != 0, qPrintable(error));
 
         // Motion armed everywhere and listed under its type; motion on channel 0 opens channel 1.
         m_logic->m_alarmEnable.setTypeEnable(kMotionType, 2);

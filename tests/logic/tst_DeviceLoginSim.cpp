@@ -1,9 +1,8 @@
 // A device logs in through the real network SDK against devsim, loses its connection when the
 // simulator drops it, and comes back through the login queue once the simulator accepts again.
 
-#include "DevsimProcess.h"
+#include "DevsimLogic.h"
 #include "QAutoRun.h"
-#include "QZorvLogic.h"
 #include "RecordingMainWindow.h"
 
 #include "LogicMessages.h"
@@ -12,29 +11,12 @@
 #include "QLogicReceivers.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
-#include "TestSupport.h"
-#include "Utf8Field.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <memory>
 
 namespace {
-
-const char kConfig[] =
-    "[hall]\n"
-    "port=0\n"
-    "users=admin:admin\n"
-    "typeCode=1\n"
-    "channels=4\n"
-    "alarmInputs=2\n"
-    "alarmOutputs=1\n"
-    "channelNames=Entrance, Hall, Stairs, Yard\n"
-    "size=qcif\n"
-    "fps=5\n"
-    "loopSeconds=1\n"
-    "recordDays=1\n";
 
 // Plays the main window's part: on a lost connection it logs the device off and queues it for
 // a re-login; it keeps every connection message.
@@ -88,24 +70,17 @@ class tst_DeviceLoginSim : public QObject
 private slots:
     void initTestCase()
     {
-        const QString appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
-        QDir::setCurrent(appDir);
-        QSystemInfo::SetApplicationDir(appDir);
+        DevsimLogic::useFreshAppDir();
     }
 
     void lostDeviceComesBackThroughTheQueue()
     {
         DevsimProcess sim;
-        QVERIFY2(sim.start(QString::fromLatin1(kConfig)), qPrintable(sim.error()));
+        QVERIFY2(sim.start(QString::fromLatin1(DevsimLogic::kHallConfig)), qPrintable(sim.error()));
 
         auto logic = std::make_unique<QZorvLogic>();
         logic->Init();
-        QDevInfo dev;
-        dev.strTitle = QStringLiteral("Hall");
-        Utf8Field::copy(dev.szIp, "127.0.0.1");
-        Utf8Field::copy(dev.szUser, "admin");
-        Utf8Field::copy(dev.szPassword, "admin");
-        dev.nPort = quint16(sim.port(QStringLiteral("hall")));
+        QDevInfo dev = DevsimLogic::deviceRecord(sim, QStringLiteral("hall"), QStringLiteral("Hall"));
         QVERIFY(dev.nPort != 0);
         QCOMPARE(logic->m_devManager.AddDevice(dev), 0);
 

@@ -1,16 +1,12 @@
 // Recordings of a devsim device through the real network SDK and player: searched by time span and
 // type, and one file played in a playback pane with pause, speeds and seeks until its end.
 
-#include "DevsimProcess.h"
-#include "QZorvLogic.h"
+#include "DevsimLogic.h"
 
 #include "QSystemInfo.h"
 #include "Singleton.h"
-#include "TestSupport.h"
-#include "Utf8Field.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QTest>
 
 #include <memory>
@@ -88,26 +84,16 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
-        QDir::setCurrent(appDir);
-        QSystemInfo::SetApplicationDir(appDir);
+        DevsimLogic::useFreshAppDir();
         QVERIFY2(m_sim.start(QString::fromLatin1(kConfig)), qPrintable(m_sim.error()));
 
         m_logic = std::make_unique<QZorvLogic>();
         m_logic->Init();
-        QDevInfo dev;
-        dev.strTitle = QStringLiteral("Hall");
-        Utf8Field::copy(dev.szIp, "127.0.0.1");
-        Utf8Field::copy(dev.szUser, "admin");
-        Utf8Field::copy(dev.szPassword, "admin");
-        dev.nPort = quint16(m_sim.port(QStringLiteral("hall")));
-        QVERIFY(dev.nPort != 0);
-        QCOMPARE(m_logic->m_devManager.AddDevice(dev), 0);
-        m_devId = dev.nDevId;
-        QCOMPARE(m_logic->DeviceLogin(m_devId), 0);
-        QDevInfo loggedIn;
-        m_logic->GetDevice(m_devId, loggedIn);
-        QCOMPARE(loggedIn.nLoginState, 1);
+        QString error;
+        const QDevInfo loggedIn =
+            DevsimLogic::addAndLogin(*m_logic, m_sim, QStringLiteral("hall"), QStringLiteral("Hall"), error);
+        QVERIFY2(loggedIn.nDevId != 0, qPrintable(error));
+        m_devId = loggedIn.nDevId;
         m_login = loggedIn.lLoginHandle;
 
         const QDate yesterday = QDate::currentDate().addDays(-1);
