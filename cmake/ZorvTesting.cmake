@@ -32,7 +32,8 @@ function(zorv_test_environment name out_var)
     "ZORV_DEVSIM=${ZORV_APP_DIR}/devsim"
     "QT_FORCE_STDERR_LOGGING=1"
     "ASAN_OPTIONS=detect_leaks=0"
-    "TSAN_OPTIONS=halt_on_error=1")
+    # sim tests start devsim with QProcess from a process that already runs threads.
+    "TSAN_OPTIONS=halt_on_error=1:die_after_fork=0")
   set(${out_var} ${env} PARENT_SCOPE)
 endfunction()
 
