@@ -33,7 +33,7 @@ function(zorv_test_environment name out_var)
     "QT_FORCE_STDERR_LOGGING=1"
     "ASAN_OPTIONS=detect_leaks=0"
     # sim tests start devsim with QProcess from a process that already runs threads.
-    "TSAN_OPTIONS=halt_on_error=1:die_after_fork=0")
+    "TSAN_OPTIONS=halt_on_error=1:die_after_fork=0:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-qt.supp")
   set(${out_var} ${env} PARENT_SCOPE)
 endfunction()
 

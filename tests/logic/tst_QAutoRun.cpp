@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -111,7 +112,8 @@ public:
     QList<quint32> attempts()
     {
         QMutexLocker locker(&m_mutex);
-        return m_attempts;
+        // A deep copy: a shared one would let the login thread's next append race with its release.
+        return QList<quint32>(m_attempts.cbegin(), m_attempts.cend());
     }
 
     int attemptsOf(quint32 id) { return int(attempts().count(id)); }
@@ -346,14 +348,14 @@ private slots:
         m_queue->StartDevLoginThread();
         m_service->waitUntilLoginStarted();
 
-        std::unique_ptr<QThread> releaser(QThread::create([this] {
+        std::thread releaser([this] {
             QThread::msleep(100);
             m_service->releaseLogin();
-        }));
-        releaser->start();
+        });
         m_queue.reset();
-        QCOMPARE(m_service->finishedLogins(), 1);
-        releaser->wait();
+        const int finished = m_service->finishedLogins();
+        releaser.join();
+        QCOMPARE(finished, 1);
         // The entries still queued are not logged in.
         QCOMPARE(m_service->attemptsOf(kB), 0);
     }

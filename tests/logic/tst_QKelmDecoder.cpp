@@ -3,10 +3,10 @@
 #include <FakePlay.h>
 
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <set>
+#include <thread>
 #include <vector>
 
 using FakePlay::Call;
@@ -274,18 +274,16 @@ private slots:
         constexpr int threads = 4;
         constexpr int perThread = 100;
         std::vector<std::vector<int>> results(threads);
-        std::vector<QThread*> workers;
+        // Plain threads: their join is a hand-over the thread checker can see.
+        std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
-            workers.push_back(QThread::create([&decoder, &results, t] {
+            workers.emplace_back([&decoder, &results, t] {
                 for (int i = 0; i < perThread; ++i)
                     results[t].push_back(decoder.Decoder_Open(kWindow, QKelmDecoder::LiveMode));
-            }));
-            workers.back()->start();
+            });
         }
-        for (QThread* worker : workers) {
-            worker->wait();
-            delete worker;
-        }
+        for (std::thread& worker : workers)
+            worker.join();
         std::set<int> distinct;
         for (const std::vector<int>& ports : results) {
             for (int port : ports) {
