@@ -75,6 +75,35 @@ int32_t startPlayback(int32_t loginHandle, const OpenPlaybackRequest& request, P
     return handle;
 }
 
+OpenPlaybackRequest fileRequest(const NET_RECORDFILE_INFO& record)
+{
+    OpenPlaybackRequest request;
+    request.mode = PlaybackByFile;
+    request.record = record;
+    return request;
+}
+
+OpenPlaybackRequest timeRequest(int32_t channel, const NET_TIME& start, const NET_TIME& end)
+{
+    OpenPlaybackRequest request;
+    request.mode = PlaybackByTime;
+    request.channel = static_cast<uint32_t>(channel);
+    request.start = start;
+    request.end = end;
+    return request;
+}
+
+PlaybackSession::Sinks playSinks(fDownLoadPosCallBack onPosition, uintptr_t positionUser, fDataCallBack onData,
+                                 uintptr_t dataUser)
+{
+    PlaybackSession::Sinks sinks;
+    sinks.onPosition = onPosition;
+    sinks.positionUser = positionUser;
+    sinks.onData = onData;
+    sinks.dataUser = dataUser;
+    return sinks;
+}
+
 int32_t stopPlayback(int32_t handle, bool download)
 {
     auto play = SdkCore::instance().playback(handle);
@@ -375,15 +404,8 @@ int32_t CLIENT_PlayBackByRecordFileEx(int32_t loginHandle, const NET_RECORDFILE_
         setLastError(KELM_NET_ERROR_PARAMETER);
         return 0;
     }
-    OpenPlaybackRequest request;
-    request.mode = PlaybackByFile;
-    request.record = *record;
-    PlaybackSession::Sinks sinks;
-    sinks.onPosition = onPosition;
-    sinks.positionUser = positionUser;
-    sinks.onData = onData;
-    sinks.dataUser = dataUser;
-    return startPlayback(loginHandle, request, PlaybackSession::Kind::Play, std::move(sinks));
+    return startPlayback(loginHandle, fileRequest(*record), PlaybackSession::Kind::Play,
+                         playSinks(onPosition, positionUser, onData, dataUser));
 }
 
 int32_t CLIENT_PlayBackByTimeEx(int32_t loginHandle, int32_t channel, const NET_TIME* start, const NET_TIME* end,
@@ -395,17 +417,8 @@ int32_t CLIENT_PlayBackByTimeEx(int32_t loginHandle, int32_t channel, const NET_
         setLastError(KELM_NET_ERROR_PARAMETER);
         return 0;
     }
-    OpenPlaybackRequest request;
-    request.mode = PlaybackByTime;
-    request.channel = static_cast<uint32_t>(channel);
-    request.start = *start;
-    request.end = *end;
-    PlaybackSession::Sinks sinks;
-    sinks.onPosition = onPosition;
-    sinks.positionUser = positionUser;
-    sinks.onData = onData;
-    sinks.dataUser = dataUser;
-    return startPlayback(loginHandle, request, PlaybackSession::Kind::Play, std::move(sinks));
+    return startPlayback(loginHandle, timeRequest(channel, *start, *end), PlaybackSession::Kind::Play,
+                         playSinks(onPosition, positionUser, onData, dataUser));
 }
 
 int32_t CLIENT_SeekPlayBack(int32_t playHandle, uint32_t timeOffset, uint32_t sizeOffsetKB)
@@ -435,14 +448,11 @@ int32_t CLIENT_DownloadByRecordFile(int32_t loginHandle, const NET_RECORDFILE_IN
         setLastError(KELM_NET_ERROR_PARAMETER);
         return 0;
     }
-    OpenPlaybackRequest request;
-    request.mode = PlaybackByFile;
-    request.record = *record;
     PlaybackSession::Sinks sinks;
     sinks.onPosition = onPosition;
     sinks.positionUser = user;
     sinks.savePath = savePath;
-    return startPlayback(loginHandle, request, PlaybackSession::Kind::DownloadFile, std::move(sinks));
+    return startPlayback(loginHandle, fileRequest(*record), PlaybackSession::Kind::DownloadFile, std::move(sinks));
 }
 
 int32_t CLIENT_DownloadByTime(int32_t loginHandle, int32_t channel, int32_t recordType, const NET_TIME* start,
@@ -454,16 +464,12 @@ int32_t CLIENT_DownloadByTime(int32_t loginHandle, int32_t channel, int32_t reco
         setLastError(KELM_NET_ERROR_PARAMETER);
         return 0;
     }
-    OpenPlaybackRequest request;
-    request.mode = PlaybackByTime;
-    request.channel = static_cast<uint32_t>(channel);
-    request.start = *start;
-    request.end = *end;
     PlaybackSession::Sinks sinks;
     sinks.onTimePosition = onPosition;
     sinks.positionUser = user;
     sinks.savePath = savePath;
-    return startPlayback(loginHandle, request, PlaybackSession::Kind::DownloadTime, std::move(sinks));
+    return startPlayback(loginHandle, timeRequest(channel, *start, *end), PlaybackSession::Kind::DownloadTime,
+                         std::move(sinks));
 }
 
 int32_t CLIENT_StopDownload(int32_t downloadHandle)

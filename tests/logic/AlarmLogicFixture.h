@@ -4,6 +4,7 @@
 // an empty application folder, with logged-in devices and every posted message recorded. Shared
 // by the alarm tests.
 
+#include "PostedMessage.h"
 #include "QZorvLogic.h"
 #include "ScriptedNetSdk.h"
 
@@ -19,26 +20,6 @@
 #include <QTest>
 
 #include <memory>
-
-struct PostedMessage
-{
-    bool toDeviceTree;
-    quint32 message;
-    quint32 wParam;
-    quint32 lParam;
-
-    bool operator==(const PostedMessage& other) const
-    {
-        return toDeviceTree == other.toDeviceTree && message == other.message && wParam == other.wParam
-            && lParam == other.lParam;
-    }
-};
-
-inline char* toString(const PostedMessage& posted)
-{
-    return qstrdup(QByteArray(posted.toDeviceTree ? "tree " : "main ") + QByteArray::number(posted.message) + "("
-                   + QByteArray::number(posted.wParam) + ",0x" + QByteArray::number(posted.lParam, 16) + ")");
-}
 
 using Messages = QList<PostedMessage>;
 

@@ -3,6 +3,7 @@
 // A logic built outside its singleton over the scripted SDK and player, with logged-in devices
 // and every posted message recorded. Shared by the live, PTZ and rotation tests.
 
+#include "PostedMessage.h"
 #include "QZorvLogic.h"
 #include "ScriptedLiveSdk.h"
 #include "ScriptedNetSdk.h"
@@ -22,27 +23,6 @@
 
 #include <memory>
 #include <thread>
-
-struct PostedMessage
-{
-    bool toDeviceTree;
-    quint32 message;
-    quint32 wParam;
-    quint32 lParam;
-
-    bool operator==(const PostedMessage& other) const
-    {
-        return toDeviceTree == other.toDeviceTree && message == other.message && wParam == other.wParam
-            && lParam == other.lParam;
-    }
-};
-
-inline char* toString(const PostedMessage& posted)
-{
-    return qstrdup(QByteArray(posted.toDeviceTree ? "tree " : "main ") + QByteArray::number(posted.message)
-                   + "(" + QByteArray::number(posted.wParam) + ",0x" + QByteArray::number(posted.lParam, 16)
-                   + ")");
-}
 
 using Messages = QList<PostedMessage>;
 

@@ -2,6 +2,7 @@
 // data/unique give each key the name of the field it fills), the defaults without any skin
 // directory, and the joining and look-up rules.
 
+#include "ExpectedSkinFields.h"
 #include "QSystemInfo.h"
 
 #include "SkinRecordValues.h"
@@ -12,28 +13,6 @@
 #include <QTest>
 
 namespace {
-
-struct ExpectedField
-{
-    QString kind;
-    QString defaultValue;
-};
-
-QMap<QString, ExpectedField> expectedFields()
-{
-    QMap<QString, ExpectedField> fields;
-    QFile file(TestSupport::fixture(QStringLiteral("skin_fields.tsv")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fields;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char('\t'));
-        fields.insert(parts.value(0), ExpectedField{parts.value(1), parts.value(2)});
-    }
-    return fields;
-}
 
 bool writeFile(const QString& path, const QByteArray& content)
 {

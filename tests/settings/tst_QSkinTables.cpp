@@ -1,6 +1,7 @@
 // The reading tables against the list of skin fields in data/skin_fields.tsv (field, kind, default),
 // which was written from the skin file descriptions independently of the tables.
 
+#include "ExpectedSkinFields.h"
 #include "QSkinTables.h"
 
 #include "TestSupport.h"
@@ -10,28 +11,6 @@
 #include <QTest>
 
 namespace {
-
-struct ExpectedField
-{
-    QString kind;
-    QString defaultValue;
-};
-
-QMap<QString, ExpectedField> expectedFields()
-{
-    QMap<QString, ExpectedField> fields;
-    QFile file(TestSupport::fixture(QStringLiteral("skin_fields.tsv")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return fields;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        const QStringList parts = line.split(QLatin1Char('\t'));
-        fields.insert(parts.value(0), ExpectedField{parts.value(1), parts.value(2)});
-    }
-    return fields;
-}
 
 QString kindName(QSkinValueKind kind)
 {
