@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
@@ -20,6 +21,7 @@ namespace {
 
 QMutex g_hookMutex;
 QCommon::MsgInfoHook g_msgInfoHook;
+QCommon::FileDialogHook g_fileDialogHook;
 QCommon::PostMessageSink g_postSink;
 
 constexpr int kEnglishQt4Code = 31;
@@ -35,6 +37,33 @@ bool splitNumbers(const QString& text, int count, int* out)
     for (int i = 0; i < count; ++i)
         out[i] = parts.at(i).trimmed().toInt();
     return true;
+}
+
+QString showFileDialog(QCommon::FileDialogKind kind, QWidget* parent, const QString& caption,
+                       const QString& dir, const QString& filter)
+{
+    switch (kind) {
+    case QCommon::FileDialogKind::Open:
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    case QCommon::FileDialogKind::Save:
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    case QCommon::FileDialogKind::Folder:
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+    return QString();
+}
+
+QString fileDialog(QCommon::FileDialogKind kind, QWidget* parent, const QString& caption, const QString& dir,
+                   const QString& filter)
+{
+    QCommon::FileDialogHook hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_fileDialogHook;
+    }
+    if (hook)
+        return hook(kind, parent, caption, dir, filter);
+    return showFileDialog(kind, parent, caption, dir, filter);
 }
 
 int showMessageBox(QWidget* parent, const QString& text, int flags)
@@ -96,6 +125,30 @@ QCommon::MsgInfoHook QCommon::SetShowMsgInfoHook(MsgInfoHook hook)
 {
     QMutexLocker lock(&g_hookMutex);
     std::swap(hook, g_msgInfoHook);
+    return hook;
+}
+
+QString QCommon::GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter)
+{
+    return fileDialog(FileDialogKind::Open, parent, caption, dir, filter);
+}
+
+QString QCommon::GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                 const QString& filter)
+{
+    return fileDialog(FileDialogKind::Save, parent, caption, dir, filter);
+}
+
+QString QCommon::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    return fileDialog(FileDialogKind::Folder, parent, caption, dir, QString());
+}
+
+QCommon::FileDialogHook QCommon::SetFileDialogHook(FileDialogHook hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    std::swap(hook, g_fileDialogHook);
     return hook;
 }
 

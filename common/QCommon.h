@@ -30,6 +30,20 @@ public:
     using MsgInfoHook = std::function<int(QWidget* parent, const QString& text, int flags)>;
     static MsgInfoHook SetShowMsgInfoHook(MsgInfoHook hook);
 
+    // Modal file dialogs: a file to open, a file to save, or a folder. The answer is the chosen path,
+    // or an empty text when the operator cancelled.
+    enum class FileDialogKind { Open, Save, Folder };
+    static QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter);
+    static QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter);
+    static QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir);
+
+    // Replaces the file dialogs by a function (tests), like SetShowMsgInfoHook.
+    using FileDialogHook = std::function<QString(FileDialogKind kind, QWidget* parent, const QString& caption,
+                                                 const QString& dir, const QString& filter)>;
+    static FileDialogHook SetFileDialogHook(FileDialogHook hook);
+
     // "left,top,right,bottom" (right and bottom exclusive), "width,height", "red,green,blue".
     static QRect StringToRect(QString text);
     static QSize StringToSize(QString text);

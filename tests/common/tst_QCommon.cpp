@@ -286,6 +286,26 @@ private slots:
         QCommon::SetShowMsgInfoHook(old);
     }
 
+    void fileDialogHookSeesEveryKind()
+    {
+        QWidget parent;
+        QList<QCommon::FileDialogKind> kinds;
+        QStringList seen;
+        auto old = QCommon::SetFileDialogHook([&](QCommon::FileDialogKind kind, QWidget* p, const QString& caption,
+                                                  const QString& dir, const QString& filter) {
+            kinds << kind;
+            seen << QStringLiteral("%1|%2|%3|%4").arg(p == &parent).arg(caption, dir, filter);
+            return kind == QCommon::FileDialogKind::Open ? QStringLiteral("/tmp/a.wav") : QString();
+        });
+        QCOMPARE(QCommon::GetOpenFileName(&parent, "Open", "/opt", "Wave (*.wav)"), QStringLiteral("/tmp/a.wav"));
+        QCOMPARE(QCommon::GetSaveFileName(&parent, "Save", "/srv", "All (*)"), QString());
+        QCOMPARE(QCommon::GetExistingDirectory(&parent, "Folder", "/var"), QString());
+        QCommon::SetFileDialogHook(old);
+        QCOMPARE(kinds, QList<QCommon::FileDialogKind>({QCommon::FileDialogKind::Open, QCommon::FileDialogKind::Save,
+                                                        QCommon::FileDialogKind::Folder}));
+        QCOMPARE(seen, QStringList({"1|Open|/opt|Wave (*.wav)", "1|Save|/srv|All (*)", "1|Folder|/var|"}));
+    }
+
     void dateEditRange()
     {
         QDateEdit edit;
