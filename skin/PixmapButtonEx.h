@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QPushButton>
+
+// A push button drawn from four state pixmaps (normal, over, down, disable) with an optional text on
+// top. A null pixmap for the current state leaves the painting to the ordinary push button. Clicks are
+// the push button's own: a press and a release on the button.
+class PixmapButtonEx : public QPushButton
+{
+    Q_OBJECT
+public:
+    enum State { StateNormal = 0, StateOver = 1, StateDown = 2 };
+
+    explicit PixmapButtonEx(QWidget* parent = nullptr);
+
+    void load(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disable);
+    void setTextColor(const QColor& colour);
+
+    int state() const { return m_nState; }
+    QColor textColor() const { return m_clrText; }
+
+    // Grey drawn one pixel right and down behind the text of a disabled button.
+    static QColor EngravedTextColor() { return QColor(169, 169, 169); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void setState(int state);
+    const QPixmap& currentPixmap() const;
+    void paintText(QPainter& painter);
+
+    int m_nState = StateNormal;
+    QPixmap m_pixNormal;
+    QPixmap m_pixDown;
+    QPixmap m_pixOver;
+    QPixmap m_pixDisable;
+    QColor m_clrText;
+    QString m_strNameFromToolTip; // accessible name last taken over from the tooltip
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPixmap>
+
+// A combo box drawn from four state pixmaps (normal, over, down, disable; the drop arrow is part of
+// them) with the current text in white. A null pixmap for the current state leaves the painting to the
+// ordinary combo box.
+class QPixmapCmbox : public QComboBox
+{
+    Q_OBJECT
+public:
+    enum State { StateNormal = 0, StateOver = 1, StateDown = 2 };
+
+    explicit QPixmapCmbox(QWidget* parent = nullptr);
+
+    void load(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disable);
+
+    int state() const { return m_nState; }
+    // Where the current text is drawn in a box of the given size.
+    QRect textRect(const QSize& boxSize) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setState(int state);
+    const QPixmap& currentPixmap() const;
+
+    int m_nDropButtonWidth = 18;
+    int m_nState = StateNormal;
+    QPixmap m_pixNormal;
+    QPixmap m_pixDown;
+    QPixmap m_pixOver;
+    QPixmap m_pixDisable;
+};
