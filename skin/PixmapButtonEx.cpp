@@ -12,10 +12,7 @@ PixmapButtonEx::PixmapButtonEx(QWidget* parent)
 
 void PixmapButtonEx::load(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disable)
 {
-    m_pixNormal = normal;
-    m_pixOver = over;
-    m_pixDown = down;
-    m_pixDisable = disable;
+    m_pixmaps.load(normal, over, down, disable);
     update();
 }
 
@@ -33,42 +30,31 @@ void PixmapButtonEx::setState(int state)
 
 void PixmapButtonEx::mousePressEvent(QMouseEvent* event)
 {
-    setState(StateDown);
+    setState(QStatePixmaps::StateDown);
     QPushButton::mousePressEvent(event);
 }
 
 void PixmapButtonEx::mouseReleaseEvent(QMouseEvent* event)
 {
-    setState(StateNormal);
+    setState(QStatePixmaps::StateNormal);
     QPushButton::mouseReleaseEvent(event);
 }
 
 void PixmapButtonEx::enterEvent(QEnterEvent* event)
 {
-    setState(StateOver);
+    setState(QStatePixmaps::StateOver);
     QPushButton::enterEvent(event);
 }
 
 void PixmapButtonEx::leaveEvent(QEvent* event)
 {
-    setState(StateNormal);
+    setState(QStatePixmaps::StateNormal);
     QPushButton::leaveEvent(event);
-}
-
-const QPixmap& PixmapButtonEx::currentPixmap() const
-{
-    if (!isEnabled())
-        return m_pixDisable;
-    if (m_nState == StateDown)
-        return m_pixDown;
-    if (m_nState == StateOver)
-        return m_pixOver;
-    return m_pixNormal;
 }
 
 void PixmapButtonEx::paintEvent(QPaintEvent* event)
 {
-    const QPixmap& pixmap = currentPixmap();
+    const QPixmap& pixmap = m_pixmaps.pick(isEnabled(), m_nState);
     if (pixmap.isNull()) {
         QPushButton::paintEvent(event);
         return;

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "QStatePixmaps.h"
+
 // A push button drawn from four state pixmaps (normal, over, down, disable) with an optional text on
 // top. A null pixmap for the current state leaves the painting to the ordinary push button. Clicks are
 // the push button's own: a press and a release on the button.
@@ -11,13 +13,12 @@ class PixmapButtonEx : public QPushButton
 {
     Q_OBJECT
 public:
-    enum State { StateNormal = 0, StateOver = 1, StateDown = 2 };
-
     explicit PixmapButtonEx(QWidget* parent = nullptr);
 
     void load(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disable);
     void setTextColor(const QColor& colour);
 
+    // QStatePixmaps::State: normal, over (pointer inside) or down (pressed).
     int state() const { return m_nState; }
     QColor textColor() const { return m_clrText; }
 
@@ -34,14 +35,10 @@ protected:
 
 private:
     void setState(int state);
-    const QPixmap& currentPixmap() const;
     void paintText(QPainter& painter);
 
-    int m_nState = StateNormal;
-    QPixmap m_pixNormal;
-    QPixmap m_pixDown;
-    QPixmap m_pixOver;
-    QPixmap m_pixDisable;
+    int m_nState = QStatePixmaps::StateNormal;
+    QStatePixmaps m_pixmaps;
     QColor m_clrText;
     QString m_strNameFromToolTip; // accessible name last taken over from the tooltip
 };

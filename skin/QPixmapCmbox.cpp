@@ -11,10 +11,7 @@ QPixmapCmbox::QPixmapCmbox(QWidget* parent)
 
 void QPixmapCmbox::load(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disable)
 {
-    m_pixNormal = normal;
-    m_pixOver = over;
-    m_pixDown = down;
-    m_pixDisable = disable;
+    m_pixmaps.load(normal, over, down, disable);
     update();
 }
 
@@ -31,42 +28,31 @@ void QPixmapCmbox::setState(int state)
 
 void QPixmapCmbox::mousePressEvent(QMouseEvent* event)
 {
-    setState(StateDown);
+    setState(QStatePixmaps::StateDown);
     QComboBox::mousePressEvent(event);
 }
 
 void QPixmapCmbox::mouseReleaseEvent(QMouseEvent* event)
 {
-    setState(StateNormal);
+    setState(QStatePixmaps::StateNormal);
     QComboBox::mouseReleaseEvent(event);
 }
 
 void QPixmapCmbox::enterEvent(QEnterEvent* event)
 {
-    setState(StateOver);
+    setState(QStatePixmaps::StateOver);
     QComboBox::enterEvent(event);
 }
 
 void QPixmapCmbox::leaveEvent(QEvent* event)
 {
-    setState(StateNormal);
+    setState(QStatePixmaps::StateNormal);
     QComboBox::leaveEvent(event);
-}
-
-const QPixmap& QPixmapCmbox::currentPixmap() const
-{
-    if (!isEnabled())
-        return m_pixDisable;
-    if (m_nState == StateDown)
-        return m_pixDown;
-    if (m_nState == StateOver)
-        return m_pixOver;
-    return m_pixNormal;
 }
 
 void QPixmapCmbox::paintEvent(QPaintEvent* event)
 {
-    const QPixmap& pixmap = currentPixmap();
+    const QPixmap& pixmap = m_pixmaps.pick(isEnabled(), m_nState);
     if (pixmap.isNull()) {
         QComboBox::paintEvent(event);
         return;

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QPixmap>
 
+#include "QStatePixmaps.h"
+
 // A combo box drawn from four state pixmaps (normal, over, down, disable; the drop arrow is part of
 // them) with the current text in white. A null pixmap for the current state leaves the painting to the
 // ordinary combo box.
@@ -10,12 +12,11 @@ class QPixmapCmbox : public QComboBox
 {
     Q_OBJECT
 public:
-    enum State { StateNormal = 0, StateOver = 1, StateDown = 2 };
-
     explicit QPixmapCmbox(QWidget* parent = nullptr);
 
     void load(const QPixmap& normal, const QPixmap& over, const QPixmap& down, const QPixmap& disable);
 
+    // QStatePixmaps::State: normal, over (pointer inside) or down (pressed).
     int state() const { return m_nState; }
     // Where the current text is drawn in a box of the given size.
     QRect textRect(const QSize& boxSize) const;
@@ -29,12 +30,8 @@ protected:
 
 private:
     void setState(int state);
-    const QPixmap& currentPixmap() const;
 
     int m_nDropButtonWidth = 18;
-    int m_nState = StateNormal;
-    QPixmap m_pixNormal;
-    QPixmap m_pixDown;
-    QPixmap m_pixOver;
-    QPixmap m_pixDisable;
+    int m_nState = QStatePixmaps::StateNormal;
+    QStatePixmaps m_pixmaps;
 };
