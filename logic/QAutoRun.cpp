@@ -65,6 +65,16 @@ void QAutoRun::AddReLoginDeviceInfo(QDevInfo& dev)
     m_semWork.release();
 }
 
+void QAutoRun::RemoveDevice(uint32_t deviceId)
+{
+    {
+        QMutexLocker locker(&m_mutexLogin);
+        m_loginList.removeIf([deviceId](const QDevInfo& dev) { return dev.nDevId == deviceId; });
+    }
+    QMutexLocker locker(&m_mutexReLogin);
+    m_reLoginList.removeIf([deviceId](const ReLoginEntry& entry) { return entry.dev.nDevId == deviceId; });
+}
+
 bool QAutoRun::Refresh(uint32_t deviceId, QDevInfo& work)
 {
     work.nDevId = 0;

@@ -31,6 +31,9 @@ public:
     void StartDevLoginThread();
     void AddLoginDeviceInfo(QDevInfo& dev);
     void AddReLoginDeviceInfo(QDevInfo& dev);
+    // Takes the device's entries out of both lists (a deleted device; its id may be given again).
+    // A login of it already under way is not stopped: the registry drops a login whose record went.
+    void RemoveDevice(uint32_t deviceId);
 
     // Pause of a failed re-login before its next try; set before the thread starts.
     void SetRetryInterval(int ms) { m_retryIntervalMs = ms; }

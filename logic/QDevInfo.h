@@ -42,6 +42,13 @@ public:
     // names, ids and the alarm state block.
     void SetDefaultState();
 
+    // Copies what the device manager edits from src: name, description, IP address, user,
+    // password, type text, model, port, login type, the card serial number when src has login
+    // type 2, and the counts and names of the channels, alarm inputs and alarm outputs. The id,
+    // manufacturer, login state and handle, channel ids and capabilities, alarm channel ids and
+    // states, alarm state block, last error and times stay.
+    void CopyEditedFields(const QDevInfo& src);
+
     QString strTitle;
     QString strDesc;
     quint32 nDevId = 0;

@@ -105,6 +105,18 @@ void QDeviceManager::UpdateDevice(quint32 id, const QDevInfo& dev)
         it->second = dev;
 }
 
+int QDeviceManager::UpdateEditedFields(quint32 id, const QDevInfo& dev, QDevInfo* merged)
+{
+    std::unique_lock lock(m_rwLock);
+    const auto it = m_devInfoMap.find(id);
+    if (it == m_devInfoMap.end())
+        return -1;
+    it->second.CopyEditedFields(dev);
+    if (merged)
+        *merged = it->second;
+    return 0;
+}
+
 // Handle 0 means "not logged in"; it never names a device.
 void QDeviceManager::GetDevByHandle(qint32 loginHandle, QDevInfo& out) const
 {

@@ -55,6 +55,10 @@ public:
     int DelDevice(quint32 id);
     void GetDevice(quint32 id, QDevInfo& out) const;
     void UpdateDevice(quint32 id, const QDevInfo& dev);
+    // Copies the edited fields of dev into the stored record in place (QDevInfo::CopyEditedFields),
+    // so that a login or logoff running meanwhile keeps its state and handle; merged (if given)
+    // receives the result. 0, or -1 when no record has that id.
+    int UpdateEditedFields(quint32 id, const QDevInfo& dev, QDevInfo* merged = nullptr);
     void GetDevByHandle(qint32 loginHandle, QDevInfo& out) const;
     int Clear();
 

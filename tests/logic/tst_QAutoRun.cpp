@@ -318,6 +318,24 @@ private slots:
         QVERIFY(deviceNotices().isEmpty());
     }
 
+    void removedDevicesLeaveBothLists()
+    {
+        m_service->addDevice(kA, QStringLiteral("A"), "10.0.0.1");
+        m_service->addDevice(kB, QStringLiteral("B"), "10.0.0.2");
+        queueLogin(kA);
+        queueRelogin(kA);
+        queueRelogin(kB);
+        m_queue->RemoveDevice(kA);
+        // The id is given to another device before the thread comes to the old entries.
+        m_service->deleteDevice(kA);
+        m_service->addDevice(kA, QStringLiteral("Other"), "10.0.0.9");
+        m_queue->StartDevLoginThread();
+        drain();
+        QTRY_COMPARE(m_service->record(kB).nLoginState, 1);
+        QCOMPARE(m_service->attemptsOf(kA), 0);
+        QCOMPARE(m_service->record(kA).nLoginState, 0);
+    }
+
     void newEntriesAreServedWhileRetriesWait()
     {
         FakeLoginService::Script unreachable;

@@ -13,6 +13,8 @@ private slots:
     void newRecordHasDefaults();
     void copyIsIndependent();
     void setDefaultStateResetsRunStateOnly();
+    void copyEditedFieldsKeepsRunStateAndIds_data();
+    void copyEditedFieldsKeepsRunStateAndIds();
     void idFormulas_data();
     void idFormulas();
 };
@@ -104,6 +106,81 @@ void tst_QDevInfo::setDefaultStateResetsRunStateOnly()
     QCOMPARE(QByteArray(dev.szIp), QByteArray("192.0.2.7"));
     QCOMPARE(dev.nChannelNum, 256);
     QCOMPARE(dev.alarmState.nDiskFullState[0], 1);
+}
+
+void tst_QDevInfo::copyEditedFieldsKeepsRunStateAndIds_data()
+{
+    QTest::addColumn<int>("loginType");
+    QTest::addColumn<QByteArray>("cardAfter");
+    QTest::newRow("tcp keeps the card number") << 0 << QByteArray("OLDCARD");
+    QTest::newRow("card type takes it") << 2 << QByteArray("NEWCARD");
+}
+
+void tst_QDevInfo::copyEditedFieldsKeepsRunStateAndIds()
+{
+    QFETCH(int, loginType);
+    QFETCH(QByteArray, cardAfter);
+
+    QDevInfo live;
+    live.nDevId = 1003;
+    live.strManufacturer = QStringLiteral("Maker");
+    live.nLoginState = 1;
+    live.lLoginHandle = 55;
+    live.nLastError = 4;
+    live.nChannelNum = 4;
+    for (int k = 0; k < 4; ++k) {
+        live.channelInfo[k].nChannelId = QDevInfo::ChannelId(1003, k);
+        live.channelInfo[k].nStreamCaps = 6;
+    }
+    live.alarmOutInfo[0].byState = 1;
+    live.alarmState.nMotionState[0] = 1;
+    std::strcpy(live.szCardSn, "OLDCARD");
+
+    QDevInfo edited;
+    edited.nDevId = 1009;
+    edited.strTitle = QStringLiteral("Gate");
+    edited.strDesc = QStringLiteral("North");
+    std::strcpy(edited.szIp, "10.0.0.9");
+    std::strcpy(edited.szUser, "op");
+    std::strcpy(edited.szPassword, "pw");
+    std::strcpy(edited.szDevType, "NVR");
+    std::strcpy(edited.szCardSn, "NEWCARD");
+    edited.strModel = QStringLiteral("2th version protocol");
+    edited.strManufacturer = QStringLiteral("Other");
+    edited.nPort = 8000;
+    edited.nLoginType = loginType;
+    edited.nChannelNum = 2;
+    edited.channelInfo[0].strName = QStringLiteral("Door");
+    edited.channelInfo[1].strName = QStringLiteral("Yard");
+    edited.nAlarmOutNum = 1;
+    edited.alarmOutInfo[0].strName = QStringLiteral("Siren");
+
+    live.CopyEditedFields(edited);
+
+    QCOMPARE(live.strTitle, QStringLiteral("Gate"));
+    QCOMPARE(live.strDesc, QStringLiteral("North"));
+    QCOMPARE(QByteArray(live.szIp), QByteArray("10.0.0.9"));
+    QCOMPARE(QByteArray(live.szUser), QByteArray("op"));
+    QCOMPARE(QByteArray(live.szPassword), QByteArray("pw"));
+    QCOMPARE(QByteArray(live.szDevType), QByteArray("NVR"));
+    QCOMPARE(QByteArray(live.szCardSn), cardAfter);
+    QCOMPARE(live.strModel, QStringLiteral("2th version protocol"));
+    QCOMPARE(live.nPort, quint16(8000));
+    QCOMPARE(live.nLoginType, loginType);
+    QCOMPARE(live.nChannelNum, 2);
+    QCOMPARE(live.channelInfo[1].strName, QStringLiteral("Yard"));
+    QCOMPARE(live.nAlarmOutNum, 1);
+    QCOMPARE(live.alarmOutInfo[0].strName, QStringLiteral("Siren"));
+    // Run state, ids, capabilities and alarm states are the live record's own.
+    QCOMPARE(live.nDevId, 1003u);
+    QCOMPARE(live.strManufacturer, QStringLiteral("Maker"));
+    QCOMPARE(live.nLoginState, 1);
+    QCOMPARE(live.lLoginHandle, 55);
+    QCOMPARE(live.nLastError, 4u);
+    QCOMPARE(live.channelInfo[1].nChannelId, QDevInfo::ChannelId(1003, 1));
+    QCOMPARE(live.channelInfo[1].nStreamCaps, 6u);
+    QCOMPARE(live.alarmOutInfo[0].byState, quint8(1));
+    QCOMPARE(live.alarmState.nMotionState[0], 1);
 }
 
 void tst_QDevInfo::idFormulas_data()

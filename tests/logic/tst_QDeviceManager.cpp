@@ -39,6 +39,7 @@ private slots:
     void addingExistingIdReplaces();
     void deleteUpdateGetOfUnknownIds();
     void getDevByHandle();
+    void editedFieldsMergeInPlace();
     void listingsWithDuplicateAndEmptyTitles();
     void listingSortsByCodeUnit();
     void loggedInAndTypeListings();
@@ -187,6 +188,33 @@ void tst_QDeviceManager::deleteUpdateGetOfUnknownIds()
     QCOMPARE(back.alarmState.nSoundState[3], 1);
     QCOMPARE(reg.DelDevice(1001), 0);
     QCOMPARE(reg.DelDevice(1001), -1);
+}
+
+void tst_QDeviceManager::editedFieldsMergeInPlace()
+{
+    QDeviceManager reg;
+    reg.Clear();
+    QDevInfo live = device(1001, QStringLiteral("Hall"));
+    live.nLoginState = 1;
+    live.lLoginHandle = 42;
+    reg.AddDevice(live);
+
+    QDevInfo edited = device(1005, QStringLiteral("Lobby"), "IPC");
+    QDevInfo merged;
+    QCOMPARE(reg.UpdateEditedFields(1001, edited, &merged), 0);
+    QDevInfo back;
+    reg.GetDevice(1001, back);
+    for (const QDevInfo& seen : {merged, back}) {
+        QCOMPARE(seen.nDevId, 1001u);
+        QCOMPARE(seen.strTitle, QStringLiteral("Lobby"));
+        QCOMPARE(QByteArray(seen.szDevType), QByteArray("IPC"));
+        QCOMPARE(seen.lLoginHandle, 42);
+        QCOMPARE(seen.nLoginState, 1);
+    }
+
+    QDevInfo untouched = device(0, QStringLiteral("untouched"));
+    QCOMPARE(reg.UpdateEditedFields(1002, edited, &untouched), -1);
+    QCOMPARE(untouched.strTitle, QStringLiteral("untouched"));
 }
 
 void tst_QDeviceManager::getDevByHandle()
