@@ -1,12 +1,12 @@
 #pragma once
 
-// A logic built outside its singleton over the scripted SDK and the fake player, initialised from
+// A logic built outside its singleton over the fake SDK and player, initialised from
 // an empty application folder, with logged-in devices and every posted message recorded. Shared
 // by the alarm tests.
 
 #include "PostedMessage.h"
 #include "QZorvLogic.h"
-#include "ScriptedNetSdk.h"
+#include "FakeNetSdk.h"
 
 #include "LogicMessages.h"
 #include "QCommon.h"
@@ -38,7 +38,7 @@ class AlarmLogicFixture
 public:
     void setUp()
     {
-        ScriptedNetSdk::reset();
+        FakeNetSdk::reset();
         {
             QMutexLocker locker(&m_postedMutex);
             m_posted.clear();

@@ -1,12 +1,11 @@
 #pragma once
 
-// A logic built outside its singleton over the scripted SDK and player, with logged-in devices
+// A logic built outside its singleton over the fake SDK and player, with logged-in devices
 // and every posted message recorded. Shared by the live, PTZ and rotation tests.
 
 #include "PostedMessage.h"
 #include "QZorvLogic.h"
-#include "ScriptedLiveSdk.h"
-#include "ScriptedNetSdk.h"
+#include "FakeNetSdk.h"
 
 #include "FakePlay.h"
 #include "LockGuards.h"
@@ -79,8 +78,7 @@ public:
     // Channel 0 offers both extra streams, channel 1 only extra stream 1, the others none.
     void setUp()
     {
-        ScriptedNetSdk::reset();
-        ScriptedLiveSdk::reset();
+        FakeNetSdk::reset();
         FakePlay::reset();
         {
             QMutexLocker locker(&m_postedMutex);
@@ -101,7 +99,7 @@ public:
             pane.nChannelCount = 1;
         }
         logic->m_nAlarmWndCount = 4;
-        logic->m_ptz.SetPauseFunction(&ScriptedLiveSdk::notePause);
+        logic->m_ptz.SetPauseFunction(&FakeNetSdk::notePause);
         addDevice(kDev, kLogin);
         addDevice(kOtherDev, kOtherLogin);
     }

@@ -1,11 +1,10 @@
 #pragma once
 
-// A logic built outside its singleton over the scripted SDK and player, with one logged-in device
+// A logic built outside its singleton over the fake SDK and player, with one logged-in device
 // and one that is not. Shared by the playback and download-list tests.
 
 #include "QZorvLogic.h"
-#include "ScriptedNetSdk.h"
-#include "ScriptedReplaySdk.h"
+#include "FakeNetSdk.h"
 
 #include "FakePlay.h"
 #include "QSystemInfo.h"
@@ -29,8 +28,7 @@ public:
 
     void setUp()
     {
-        ScriptedNetSdk::reset();
-        ScriptedReplaySdk::reset();
+        FakeNetSdk::reset();
         FakePlay::reset();
         Singleton<QSystemInfo>::unInstance();
         QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));

@@ -1,5 +1,5 @@
+#include "FakeNetSdk.h"
 #include "QDeviceManager.h"
-#include "ScriptedNetSdk.h"
 #include "Utf8Field.h"
 
 #include "LogicMessages.h"
@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace Sdk = ScriptedNetSdk;
+namespace Sdk = FakeNetSdk;
 
 namespace {
 
@@ -76,9 +76,11 @@ private:
     quint16 m_port = 0;
 };
 
+// The arguments after the login handle.
 std::vector<int64_t> argsOf(const std::string& function, int index = 0)
 {
-    return Sdk::calls(function).at(size_t(index)).args;
+    const std::vector<int64_t> args = Sdk::calls(function).at(size_t(index)).args;
+    return std::vector<int64_t>(args.begin() + 1, args.end());
 }
 
 } // namespace
@@ -115,7 +117,7 @@ private:
     void scriptAnsweringDevice(uint8_t typeCode = 20, uint8_t channels = 2)
     {
         Sdk::queueLogin(Sdk::loggedIn(kHandle, typeCode, channels, 1, 1));
-        Sdk::setChannelNames(1, {}, 0);
+        Sdk::setChannelNames({}, 0);
         Sdk::setDevState(17, 1, Sdk::streamCaps(2), 280);
         Sdk::setDevState(8, 1, Sdk::int32Bytes(5), 4);
     }
@@ -151,7 +153,7 @@ private slots:
         named.alarmOutInfo[0].byState = 1;
         m_devices->UpdateDevice(kDev, named);
         Sdk::queueLogin(Sdk::loggedIn(kHandle, 20, 2, 3, 1));
-        Sdk::setChannelNames(1, {"Front door", ""}, 2);
+        Sdk::setChannelNames({"Front door", ""}, 2);
         Sdk::setDevState(17, 1, Sdk::streamCaps(0xFF), 280);
         Sdk::setDevState(8, 1, Sdk::int32Bytes(5), 4);
 
@@ -351,7 +353,8 @@ private slots:
         m_devices->UpdateDevice(kDev, dev);
         scriptAnsweringDevice(20, 3);
         // Entry 2 fills all 32 bytes: no terminating zero.
-        Sdk::setChannelNames(result, {"Gate", "", "Yard" + std::string(28, '\0')}, count);
+        Sdk::setResult("CLIENT_QueryChannelName", result);
+        Sdk::setChannelNames({"Gate", "", "Yard" + std::string(28, '\0')}, count);
         QCOMPARE(m_devices->DeviceLogin(kDev), 0);
         dev = record();
         for (int k = 0; k < 3; ++k)
@@ -363,7 +366,7 @@ private slots:
         addDevice();
         scriptAnsweringDevice(20, 2);
         const std::string full(32, 'x');
-        Sdk::setChannelNames(1, {full, "next"}, 2);
+        Sdk::setChannelNames({full, "next"}, 2);
         QCOMPARE(m_devices->DeviceLogin(kDev), 0);
         QCOMPARE(record().channelInfo[0].strName, QString(32, QLatin1Char('x')));
         QCOMPARE(record().channelInfo[1].strName, QStringLiteral("next"));
@@ -427,7 +430,7 @@ private slots:
         Sdk::setDevState(8, 1, Sdk::int32Bytes(version), 4);
         QCOMPARE(m_devices->DeviceLogin(kDev), 0);
         QCOMPARE(QString::fromStdString(Sdk::functions().back()), call);
-        QCOMPARE(Sdk::calls(call.toStdString()).front().handle, kHandle);
+        QCOMPARE(Sdk::calls(call.toStdString()).front().args.front(), int64_t(kHandle));
     }
 
     void noLoginForAnUnknownOrLoggedInDevice()
@@ -459,7 +462,7 @@ private slots:
 
         QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
         QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
-        QCOMPARE(Sdk::calls("CLIENT_Logout").front().handle, kHandle);
+        QCOMPARE(Sdk::calls("CLIENT_Logout").front().args.front(), int64_t(kHandle));
         QCOMPARE(seenAtLogout.nLoginState, 0);
         QCOMPARE(seenAtLogout.lLoginHandle, 0);
         dev = record();
@@ -499,7 +502,7 @@ private slots:
         bool done = false;
         Sdk::onCall(during.toStdString(), [&] {
             const Sdk::Call last = Sdk::calls().back();
-            if (done || (kind != 0 && last.args.front() != kind))
+            if (done || (kind != 0 && last.args.at(1) != kind))
                 return;
             done = true;
             QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
@@ -531,7 +534,7 @@ private slots:
         Sdk::onCall(during.toStdString(), [&] { m_devices->DelDevice(kDev); });
         QCOMPARE(m_devices->DeviceLogin(kDev), result);
         QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
-        QCOMPARE(Sdk::calls("CLIENT_Logout").front().handle, kHandle);
+        QCOMPARE(Sdk::calls("CLIENT_Logout").front().args.front(), int64_t(kHandle));
         QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
     }
 
@@ -541,7 +544,7 @@ private slots:
         scriptAnsweringDevice(26, 4);
         QCOMPARE(m_devices->DeviceLoginNoMsg(kDev), -9);
         QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
-        QCOMPARE(Sdk::calls("CLIENT_Logout").front().handle, kHandle);
+        QCOMPARE(Sdk::calls("CLIENT_Logout").front().args.front(), int64_t(kHandle));
         const QDevInfo dev = record();
         QCOMPARE(dev.nLoginState, 0);
         QCOMPARE(dev.lLoginHandle, 0);

@@ -1,9 +1,9 @@
 #include "QPTZ.h"
-#include "ScriptedLiveSdk.h"
+#include "FakeNetSdk.h"
 
 #include <QTest>
 
-namespace Sdk = ScriptedLiveSdk;
+namespace Sdk = FakeNetSdk;
 
 using Log = std::vector<std::string>;
 Q_DECLARE_METATYPE(Log)

@@ -1,11 +1,11 @@
 #include "QReal.h"
-#include "ScriptedLiveSdk.h"
+#include "FakeNetSdk.h"
 
 #include <QTest>
 
 #include <atomic>
 
-namespace Sdk = ScriptedLiveSdk;
+namespace Sdk = FakeNetSdk;
 
 namespace {
 
@@ -134,7 +134,7 @@ private slots:
     void refusedStreamIsNotEntered()
     {
         QReal real;
-        Sdk::queueRealPlayResults({0});
+        Sdk::queueResults("CLIENT_RealPlayEx", {0});
         int type = 0;
         QCOMPARE(real.RealPlay(kLogin, 1, type), 0);
         const int32_t handle = real.RealPlay(kLogin, 1, type);
@@ -156,11 +156,11 @@ private slots:
         int type = 0;
         const int32_t handle = real.RealPlay(kLogin, 1, type);
         const uint8_t block[4] = {0, 0, 0, 1};
-        QVERIFY(Sdk::deliver(handle, block, sizeof block));
+        QVERIFY(Sdk::deliverLiveData(handle, block, sizeof block));
         QCOMPARE(g_blocks.load(), 1);
         QCOMPARE(g_user.load(), uintptr_t(5));
         real.StopRealPlay(handle);
-        QVERIFY(!Sdk::deliver(handle, block, sizeof block));
+        QVERIFY(!Sdk::deliverLiveData(handle, block, sizeof block));
     }
 
     void fluxIsTheSdkStatistic()

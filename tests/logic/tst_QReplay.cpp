@@ -1,5 +1,5 @@
 #include "QReplay.h"
-#include "ScriptedReplaySdk.h"
+#include "FakeNetSdk.h"
 
 #include <QTest>
 
@@ -74,7 +74,7 @@ private:
 private slots:
     void init()
     {
-        ScriptedReplaySdk::reset();
+        FakeNetSdk::reset();
         m_replay = QReplay();
         NET_WAITTIME wait;
         wait.nWaitTime = 5000;
@@ -100,10 +100,10 @@ private slots:
         QCOMPARE(m_replay.PlayBackDeviceRecord(0, record), -1);
         QCOMPARE(m_replay.PlayBackDeviceByTime(0, 1, &m_start, &m_end), -1);
         QCOMPARE(m_replay.DownloadDeviceRecord(0, record, QStringLiteral("/tmp/x")), -1);
-        QVERIFY(ScriptedReplaySdk::queryTimeCalls().empty());
-        QVERIFY(ScriptedReplaySdk::queryFileCalls().empty());
-        QVERIFY(ScriptedReplaySdk::playCalls().empty());
-        QVERIFY(ScriptedReplaySdk::downloadCalls().empty());
+        QVERIFY(FakeNetSdk::queryTimeCalls().empty());
+        QVERIFY(FakeNetSdk::queryFileCalls().empty());
+        QVERIFY(FakeNetSdk::playCalls().empty());
+        QVERIFY(FakeNetSdk::downloadCalls().empty());
     }
 
     void queryRecordTimeGivesTheFoundFlag_data()
@@ -121,9 +121,10 @@ private slots:
         QFETCH(int, found);
         QFETCH(int, result);
         QFETCH(int, expected);
-        ScriptedReplaySdk::setQueryTime(found, result);
+        FakeNetSdk::setRecordTimeFound(found);
+        FakeNetSdk::setResult("CLIENT_QueryRecordTime", result);
         QCOMPARE(m_replay.PlayBackQueryRecordTime(kLogin, 3, m_start, m_end), expected);
-        const auto calls = ScriptedReplaySdk::queryTimeCalls();
+        const auto calls = FakeNetSdk::queryTimeCalls();
         QCOMPARE(calls.size(), size_t(1));
         QCOMPARE(calls[0].login, kLogin);
         QCOMPARE(calls[0].channel, 3);
@@ -153,16 +154,16 @@ private slots:
         QFETCH(int, expectedCalls);
         QFETCH(int, expected);
         for (int result : results) {
-            ScriptedReplaySdk::QueryFileAnswer answer;
+            FakeNetSdk::QueryFileAnswer answer;
             answer.result = result;
-            ScriptedReplaySdk::queueQueryFile(answer);
+            FakeNetSdk::queueRecordFiles(answer);
         }
         NET_RECORDFILE_INFO records[8];
         int count = -5;
         QCOMPARE(m_replay.SearchDeviceRecord(2, kLogin, 1, &m_start, &m_end, QString(), records, sizeof records,
                                              count),
                  expected);
-        const auto calls = ScriptedReplaySdk::queryFileCalls();
+        const auto calls = FakeNetSdk::queryFileCalls();
         QCOMPARE(int(calls.size()), expectedCalls);
         for (const auto& call : calls) {
             QCOMPARE(call.login, kLogin);
@@ -198,12 +199,12 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, text);
         QFETCH(QByteArray, sent);
-        ScriptedReplaySdk::queueQueryFile(ScriptedReplaySdk::QueryFileAnswer{});
+        FakeNetSdk::queueRecordFiles(FakeNetSdk::QueryFileAnswer{});
         NET_RECORDFILE_INFO records[2];
         int count = 0;
         QCOMPARE(m_replay.SearchDeviceRecord(type, kLogin, 0, &m_start, &m_end, text, records, sizeof records, count),
                  0);
-        const auto calls = ScriptedReplaySdk::queryFileCalls();
+        const auto calls = FakeNetSdk::queryFileCalls();
         QCOMPARE(calls.size(), size_t(1));
         QCOMPARE(calls[0].queryType, type);
         QVERIFY(!calls[0].conditionNull);
@@ -227,12 +228,12 @@ private slots:
         QFETCH(int, found);
         QFETCH(int, reported);
         QFETCH(int, expected);
-        ScriptedReplaySdk::QueryFileAnswer answer;
+        FakeNetSdk::QueryFileAnswer answer;
         for (int i = 0; i < found; ++i)
             answer.records.push_back(makeRecord(0, "f.dav", uint32_t(100 + i)));
         if (reported != -1)
             answer.reportedCount = reported;
-        ScriptedReplaySdk::queueQueryFile(answer);
+        FakeNetSdk::queueRecordFiles(answer);
 
         NET_RECORDFILE_INFO records[4];
         std::memset(records, 0xEE, sizeof records);
@@ -250,10 +251,10 @@ private slots:
     void playByFileHandsTheRecordOver()
     {
         NET_RECORDFILE_INFO record = makeRecord(2, "ch02_1000.dav", 2048, KELM_RECORD_ALARM);
-        ScriptedReplaySdk::queuePlayResults({345, 0});
+        FakeNetSdk::queuePlayResults({345, 0});
         QCOMPARE(m_replay.PlayBackDeviceRecord(kLogin, record), 345);
         QCOMPARE(m_replay.PlayBackDeviceRecord(kLogin, record), -1);
-        const auto calls = ScriptedReplaySdk::playCalls();
+        const auto calls = FakeNetSdk::playCalls();
         QCOMPARE(calls.size(), size_t(2));
         QVERIFY(!calls[0].byTime);
         QCOMPARE(calls[0].login, kLogin);
@@ -261,25 +262,25 @@ private slots:
 
         // The callbacks set by the logic are the ones the SDK calls.
         const uint8_t block[4] = {0, 0, 0, 1};
-        QCOMPARE(ScriptedReplaySdk::deliverFromThread(345, block, sizeof block), 1);
-        QVERIFY(ScriptedReplaySdk::position(345, 2048, 10));
+        QCOMPARE(FakeNetSdk::offerPlayData(345, block, sizeof block), 1);
+        QVERIFY(FakeNetSdk::deliverPosition(345, 2048, 10));
         QCOMPARE(g_dataBlocks.load(), 1);
         QCOMPARE(g_positions.load(), 1);
     }
 
     void playByTimeHandsTheSpanOver()
     {
-        ScriptedReplaySdk::queuePlayResults({0});
+        FakeNetSdk::queuePlayResults({0});
         QCOMPARE(m_replay.PlayBackDeviceByTime(kLogin, 5, &m_start, &m_end), -1);
         const int32_t handle = m_replay.PlayBackDeviceByTime(kLogin, 5, &m_start, &m_end);
         QVERIFY(handle > 0);
-        const auto calls = ScriptedReplaySdk::playCalls();
+        const auto calls = FakeNetSdk::playCalls();
         QCOMPARE(calls.size(), size_t(2));
         QVERIFY(calls[1].byTime);
         QCOMPARE(calls[1].channel, 5);
         QVERIFY(sameTime(calls[1].start, m_start));
         QVERIFY(sameTime(calls[1].end, m_end));
-        QVERIFY(ScriptedReplaySdk::position(handle, 3600, 1));
+        QVERIFY(FakeNetSdk::deliverPosition(handle, 3600, 1));
         QCOMPARE(g_positions.load(), 1);
     }
 
@@ -310,15 +311,15 @@ private slots:
         QCOMPARE(m_replay.RunPlayBackCommand(handle, kind, command, value), 0);
 
         QStringList seen;
-        for (int32_t stopped : ScriptedReplaySdk::stoppedPlays()) {
+        for (int32_t stopped : FakeNetSdk::stoppedPlays()) {
             QCOMPARE(stopped, handle);
             seen << QStringLiteral("stop");
         }
-        for (const auto& seek : ScriptedReplaySdk::seekCalls()) {
+        for (const auto& seek : FakeNetSdk::seekCalls()) {
             QCOMPARE(seek.handle, handle);
             seen << QStringLiteral("seek %1 %2").arg(int32_t(seek.timeOffset)).arg(int32_t(seek.sizeOffsetKB));
         }
-        for (int32_t stopped : ScriptedReplaySdk::stoppedDownloads()) {
+        for (int32_t stopped : FakeNetSdk::stoppedDownloads()) {
             QCOMPARE(stopped, handle);
             seen << QStringLiteral("stop download");
         }
@@ -339,10 +340,10 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, byTime);
         NET_RECORDFILE_INFO record = makeRecord(6, "x.dav", 10, uint8_t(type));
-        ScriptedReplaySdk::queueDownloadResults({812});
+        FakeNetSdk::queueDownloadResults({812});
         const QString path = QStringLiteral("/tmp/Aufnahmen/Tür 1.dav");
         QCOMPARE(m_replay.DownloadDeviceRecord(kLogin, record, path), 812);
-        const auto calls = ScriptedReplaySdk::downloadCalls();
+        const auto calls = FakeNetSdk::downloadCalls();
         QCOMPARE(calls.size(), size_t(1));
         QCOMPARE(calls[0].byTime, byTime);
         QCOMPARE(calls[0].login, kLogin);
@@ -373,7 +374,8 @@ private slots:
     {
         QFETCH(uint, error);
         QFETCH(int, expected);
-        ScriptedReplaySdk::setLastError(error);
+        FakeNetSdk::setLastError(error);
+        FakeNetSdk::queueDownloadResults({0});
         NET_RECORDFILE_INFO record = makeRecord(0, "y.dav", 10);
         QCOMPARE(m_replay.DownloadDeviceRecord(kLogin, record, QStringLiteral("/tmp/y")), expected);
     }

@@ -1,5 +1,5 @@
 #include "QZorvLogic.h"
-#include "ScriptedNetSdk.h"
+#include "FakeNetSdk.h"
 #include "Utf8Field.h"
 
 #include "QAutoRun.h"
@@ -21,7 +21,7 @@
 #include <cstring>
 #include <memory>
 
-namespace Sdk = ScriptedNetSdk;
+namespace Sdk = FakeNetSdk;
 
 namespace {
 
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(Sdk::functions(),
                  (std::vector<std::string>{"CLIENT_Init", "CLIENT_SetNetworkParam", "CLIENT_SetSubconnCallBack",
                                            "CLIENT_SetDVRMessCallBack"}));
-        QCOMPARE(Sdk::disconnectUser(), reinterpret_cast<uintptr_t>(&logic));
+        QCOMPARE(Sdk::initUser(), reinterpret_cast<uintptr_t>(&logic));
         QVERIFY(Sdk::disconnectCallback() != nullptr);
         QCOMPARE(Sdk::calls("CLIENT_SetSubconnCallBack").front().args, (std::vector<int64_t>{1, 0}));
         QCOMPARE(Sdk::calls("CLIENT_SetDVRMessCallBack").front().args, (std::vector<int64_t>{1, 0}));

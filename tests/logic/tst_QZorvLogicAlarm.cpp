@@ -336,7 +336,7 @@ void tst_QZorvLogicAlarm::soundFollowsTheMessage()
 void tst_QZorvLogicAlarm::callbackFromSdkThread()
 {
     f.logic->m_alarmEnable.setTypeEnable(kMotionType, 2);
-    const fMessCallBack callback = ScriptedNetSdk::messageCallback();
+    const fMessCallBack callback = FakeNetSdk::messageCallback();
     QVERIFY(callback);
     int32_t known = 0;
     int32_t unknown = 0;

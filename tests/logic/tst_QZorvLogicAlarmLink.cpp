@@ -1,5 +1,5 @@
 #include "AlarmLogicFixture.h"
-#include "ScriptedLiveSdk.h"
+#include "FakeNetSdk.h"
 
 #include "FakePlay.h"
 #include "QLogicClock.h"
@@ -89,7 +89,7 @@ private slots:
     void init()
     {
         f.setUp();
-        ScriptedLiveSdk::reset();
+        FakeNetSdk::reset();
         FakePlay::reset();
         m_titles = std::make_unique<TitleRecorder>();
         m_now = kNow;
@@ -133,7 +133,7 @@ void tst_QZorvLogicAlarmLink::panesPastTheCountAreRefused()
         QCOMPARE(f.logic->GetAlarmLinkWndOpenInfo(bad, info), -1);
         QCOMPARE(f.logic->GetAlarmWndOpenedInfo(bad, info), -1);
     }
-    QVERIFY(ScriptedLiveSdk::realPlays().empty());
+    QVERIFY(FakeNetSdk::realPlays().empty());
 
     for (int i = 0; i < 4; ++i)
         QCOMPARE(open(i, Link(kOther, i, i)), 0);
@@ -160,7 +160,7 @@ void tst_QZorvLogicAlarmLink::openFillsThePane()
     QCOMPARE(info.alarmLink.nStay, 10);
     QCOMPARE(f.posted(), Messages{CameraOpened(kOther, 3)});
 
-    const std::vector<ScriptedLiveSdk::RealPlayCall> plays = ScriptedLiveSdk::realPlays();
+    const std::vector<FakeNetSdk::RealPlayCall> plays = FakeNetSdk::realPlays();
     QCOMPARE(int(plays.size()), 1);
     QCOMPARE(plays.front().loginHandle, kOtherLogin);
     QCOMPARE(plays.front().channel, 3);
@@ -179,7 +179,7 @@ void tst_QZorvLogicAlarmLink::multiPictureChannelIsNotAnnounced()
     QCOMPARE(info.channels[0].nState, int(QDecoderChannelInfo::Idle));
     QCOMPARE(f.logic->StopAlarmWndPlay(0, false), 0);
     QVERIFY(f.posted().isEmpty());
-    QCOMPARE(int(ScriptedLiveSdk::stoppedStreams().size()), 1);
+    QCOMPARE(int(FakeNetSdk::stoppedStreams().size()), 1);
 }
 
 void tst_QZorvLogicAlarmLink::openingOverAnotherCamera_data()
@@ -242,7 +242,7 @@ void tst_QZorvLogicAlarmLink::failedOpenLeavesPaneFreeWithoutPort()
     else if (failure == "channel")
         link = Link(kOther, 4);
     else
-        ScriptedLiveSdk::queueRealPlayResults({0});
+        FakeNetSdk::queueResults("CLIENT_RealPlayEx", {0});
 
     QCOMPARE(open(1, link), -1);
     const QWndOpenInfo info = pane(1);
@@ -253,7 +253,7 @@ void tst_QZorvLogicAlarmLink::failedOpenLeavesPaneFreeWithoutPort()
     Messages expected{CameraClosed(kOther, 0), toMain(MsgVideoWndRefresh, 1, PaneWallAlarmLink)};
     expected << messages;
     QCOMPARE(f.posted(), expected);
-    QCOMPARE(ScriptedLiveSdk::openStreamCount(), 0);
+    QCOMPARE(FakeNetSdk::openStreamCount(), 0);
 }
 
 void tst_QZorvLogicAlarmLink::stopReleasesStreamAfterThePaneLock()
@@ -263,11 +263,11 @@ void tst_QZorvLogicAlarmLink::stopReleasesStreamAfterThePaneLock()
     f.clearPosted();
     m_titles->titles.clear();
     bool paneLockFree = false;
-    ScriptedLiveSdk::onCall("CLIENT_StopRealPlay", [&] { paneLockFree = IsFreeForWriting(f.logic->m_lockAlarmWnd); });
+    FakeNetSdk::onCall("CLIENT_StopRealPlay", [&] { paneLockFree = IsFreeForWriting(f.logic->m_lockAlarmWnd); });
 
     QCOMPARE(f.logic->StopAlarmWndPlay(3, false), 0);
     QVERIFY(paneLockFree);
-    QCOMPARE(ScriptedLiveSdk::stoppedStreams(), std::vector<int32_t>{handle});
+    QCOMPARE(FakeNetSdk::stoppedStreams(), std::vector<int32_t>{handle});
     QCOMPARE(f.posted(), Messages{CameraClosed(kOther, 1)});
     QCOMPARE(m_titles->titles, (QList<QPair<int, QString>>{{3, QString()}}));
 
@@ -286,7 +286,7 @@ void tst_QZorvLogicAlarmLink::stopFreePaneOnlyClearsTitle()
     QCOMPARE(f.logic->StopAlarmWndPlay(2, true), 0);
     QCOMPARE(m_titles->titles, (QList<QPair<int, QString>>{{2, QString()}}));
     QVERIFY(f.posted().isEmpty());
-    QVERIFY(ScriptedLiveSdk::stoppedStreams().empty());
+    QVERIFY(FakeNetSdk::stoppedStreams().empty());
     QVERIFY(FakePlay::calls().empty());
 }
 
@@ -302,7 +302,7 @@ void tst_QZorvLogicAlarmLink::sameLinkIsRefreshedInPlace()
     QCOMPARE(pane(0).alarmLink.nOpenTime, qint32(kNow + 7));
     QCOMPARE(pane(0).alarmLink.nStay, 30);
     QCOMPARE(pane(0).channels[0].lHandle, handle);
-    QCOMPARE(int(ScriptedLiveSdk::realPlays().size()), 1);
+    QCOMPARE(int(FakeNetSdk::realPlays().size()), 1);
 
     // Another camera of the same alarm source is another link.
     QCOMPARE(f.logic->AlarmWndSameAlarmLinkOpenDeal(Link(kOther, 2)), -1);
@@ -332,7 +332,7 @@ void tst_QZorvLogicAlarmLink::ptzGoesToThePaneCamera()
     QCOMPARE(f.logic->RunWndAlarmPTZ(0, 10, 0, 5, 0, 0), 0); // free pane: nothing
     QCOMPARE(open(0, Link(kOther, 2)), 0);
     QCOMPARE(f.logic->RunWndAlarmPTZ(0, 10, 0, 5, 0, 0), 0);
-    const std::vector<ScriptedLiveSdk::PtzCall> calls = ScriptedLiveSdk::ptzCalls();
+    const std::vector<FakeNetSdk::PtzCall> calls = FakeNetSdk::ptzCalls();
     QCOMPARE(int(calls.size()), 1);
     QCOMPARE(calls.front().loginHandle, kOtherLogin);
     QCOMPARE(calls.front().channel, 2);
@@ -345,7 +345,7 @@ void tst_QZorvLogicAlarmLink::ptzGoesToThePaneCamera()
     dev.nLoginState = 0;
     f.logic->m_devManager.UpdateDevice(kOther, dev);
     QCOMPARE(f.logic->RunWndAlarmPTZ(0, 10, 0, 6, 0, 0), 0);
-    QCOMPARE(int(ScriptedLiveSdk::ptzCalls().size()), 1);
+    QCOMPARE(int(FakeNetSdk::ptzCalls().size()), 1);
 }
 
 void tst_QZorvLogicAlarmLink::linkPriorityFromNoticeOptions()

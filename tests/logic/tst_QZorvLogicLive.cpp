@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-namespace Live = ScriptedLiveSdk;
+namespace Sdk = FakeNetSdk;
 
 namespace {
 
@@ -47,7 +47,7 @@ private slots:
         QZorvLogic& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 0, 2, kWindow, 1), 0);
         QCOMPARE(logic.RealPlay(kDev, 0, 5, kWindow, 0), 201); // shared with the type it was opened with
-        QCOMPARE(Live::realPlays().size(), size_t(1));
+        QCOMPARE(Sdk::realPlays().size(), size_t(1));
         const int32_t handle = f.slot(2).lHandle;
         QCOMPARE(f.slot(5).lHandle, handle);
         QCOMPARE(f.slot(5).nStreamType, 1);
@@ -56,12 +56,12 @@ private slots:
         QCOMPARE(f.takePosted(), (Messages{cameraOpened(kDev, 0), cameraOpened(kDev, 0)}));
 
         QCOMPARE(logic.StopRealWndPlay(2, -1, false), 0);
-        QVERIFY(Live::isOpen(handle));
+        QVERIFY(Sdk::isOpen(handle));
         QVERIFY(f.takePosted().isEmpty());
         QCOMPARE(f.slot(2).nDecoderPort, -1);
 
         QCOMPARE(logic.StopRealWndPlay(5, -1, false), 0);
-        QVERIFY(!Live::isOpen(handle));
+        QVERIFY(!Sdk::isOpen(handle));
         QCOMPARE(f.takePosted(), (Messages{cameraClosed(kDev, 0)}));
         QCOMPARE(FakePlay::count("PLAY_CloseStream"), 2);
     }
@@ -70,19 +70,19 @@ private slots:
     {
         QZorvLogic& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 2, 0, kWindow, 1), 201); // channel 2 offers no extra stream
-        QCOMPARE(Live::realPlays().back().playType, int32_t(KELM_PLAY_MAIN));
+        QCOMPARE(Sdk::realPlays().back().playType, int32_t(KELM_PLAY_MAIN));
         const int port = f.slot(0).nDecoderPort;
         QCOMPARE(f.slot(0).nStreamType, 0);
 
         QCOMPARE(logic.RealPlay(kDev, 2, 0, kWindow, 1), 201); // the pane is emptied and reopened
-        QCOMPARE(Live::realPlays().size(), size_t(2));
+        QCOMPARE(Sdk::realPlays().size(), size_t(2));
         QCOMPARE(f.slot(0).nDecoderPort, port);
         QCOMPARE(portsOpened(), 1);
         QCOMPARE(FakePlay::count("PLAY_ResetSourceBuffer"), 1);
 
         QCOMPARE(logic.RealPlay(kDev, 1, 1, kWindow, 2), 201); // extra stream 1 only
         QCOMPARE(logic.RealPlay(kDev, 0, 3, kWindow, 2), 0);
-        QCOMPARE(Live::realPlays().back().playType, int32_t(KELM_PLAY_EXTRA2));
+        QCOMPARE(Sdk::realPlays().back().playType, int32_t(KELM_PLAY_EXTRA2));
     }
 
     void paneShowingTheChannelAlreadyChangesNothing()
@@ -92,7 +92,7 @@ private slots:
         f.takePosted();
         FakePlay::clearCalls();
         QCOMPARE(logic.RealPlay(kDev, 1, 4, kWindow, 1), 0);
-        QCOMPARE(Live::realPlays().size(), size_t(1));
+        QCOMPARE(Sdk::realPlays().size(), size_t(1));
         QVERIFY(FakePlay::calls().empty());
         QVERIFY(f.posted().isEmpty());
     }
@@ -107,7 +107,7 @@ private slots:
 
         QCOMPARE(logic.RealPlay(kOtherDev, 3, 6, kWindow, 0), 0);
         QCOMPARE(f.takePosted(), (Messages{cameraClosed(kDev, 0), paneEmptied(6), cameraOpened(kOtherDev, 3)}));
-        QVERIFY(!Live::isOpen(oldHandle));
+        QVERIFY(!Sdk::isOpen(oldHandle));
         QCOMPARE(f.slot(6).nDecoderPort, port);
         QCOMPARE(f.slot(6).nDevId, kOtherDev);
         QCOMPARE(f.slot(6).nChannel, 3);
@@ -150,14 +150,14 @@ private slots:
         else if (failure == "port")
             FakePlay::queueResults("PLAY_OpenStream", {0});
         else
-            Live::queueRealPlayResults({0, 0});
+            Sdk::queueResults("CLIENT_RealPlayEx", {0, 0});
 
         QCOMPARE(logic.RealPlay(kDev, 1, 10, kWindow, 0), emptyPaneResult);
         QCOMPARE(logic.RealPlay(kDev, 1, 9, kWindow, 0), busyPaneResult);
         QCOMPARE(f.takePosted(), messages);
         QCOMPARE(f.slot(10).lHandle, 0);
         QCOMPARE(f.slot(10).nDecoderPort, -1);
-        QVERIFY(!Live::isOpen(oldHandle));
+        QVERIFY(!Sdk::isOpen(oldHandle));
         QCOMPARE(FakePlay::count("PLAY_CloseStream"), portsClosed);
         if (failure == "logoff") {
             QCOMPARE(f.slot(9).lHandle, 0);
@@ -184,7 +184,7 @@ private slots:
         }
         FakePlay::clearCalls();
         const uint8_t block[] = {0, 0, 0, 1, 0x65};
-        QVERIFY(Live::deliver(shared, block, sizeof block));
+        QVERIFY(Sdk::deliverLiveData(shared, block, sizeof block));
         QCOMPARE(inputPorts(), (std::vector<int32_t>{f.slot(1).nDecoderPort, f.slot(7).nDecoderPort, 300}));
         QCOMPARE(FakePlay::calls("PLAY_InputData").front().data, std::vector<uint8_t>(block, block + 5));
 
@@ -222,7 +222,7 @@ private slots:
             const uint8_t block[] = {0, 0, 0, 1, 0x41};
             while (running) {
                 for (int32_t handle = 1001; handle < 1001 + 200; ++handle) {
-                    if (Live::deliver(handle, block, sizeof block))
+                    if (Sdk::deliverLiveData(handle, block, sizeof block))
                         ++delivered;
                 }
                 std::this_thread::yield();
@@ -241,7 +241,7 @@ private slots:
         sdkThread.join();
 
         QVERIFY(delivered > 0);
-        QCOMPARE(Live::openStreamCount(), 0);
+        QCOMPARE(Sdk::openStreamCount(), 0);
         // No block reaches a port that is closed, and every port ends closed.
         std::set<int32_t> open;
         for (const FakePlay::Call& call : FakePlay::calls()) {
@@ -309,8 +309,8 @@ private slots:
         logic.RealPlay(kDev, 0, 1, kWindow, 0);
         logic.RealPlay(kDev, 0, 2, kWindow, 0);
         logic.RealPlay(kOtherDev, 1, 3, kWindow, 0);
-        Live::setFlux(f.slot(1).lHandle, 1000);
-        Live::setFlux(f.slot(3).lHandle, 250);
+        Sdk::setFlux(f.slot(1).lHandle, 1000);
+        Sdk::setFlux(f.slot(3).lHandle, 250);
         flux = {42};
         logic.GetAllWndFlux(flux);
         QVector<int> expected(17, -1);
@@ -319,7 +319,7 @@ private slots:
         expected[3] = 1000;
         expected[4] = 250;
         QCOMPARE(flux, expected);
-        QCOMPARE(Live::fluxQueries(f.slot(1).lHandle), 1);
+        QCOMPARE(Sdk::fluxQueries(f.slot(1).lHandle), 1);
 
         f.logOff(kOtherDev); // a device without a login handle adds nothing
         flux.clear();

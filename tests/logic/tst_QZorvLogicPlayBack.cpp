@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-namespace Replay = ScriptedReplaySdk;
+namespace Sdk = FakeNetSdk;
 
 namespace {
 
@@ -48,7 +48,7 @@ private slots:
         const NET_RECORDFILE_INFO file = F::record(2, 10, 2048);
         QCOMPARE(f.logic->PlayBackDeviceRecord(1, F::kWindow, F::kDev, file), 0);
 
-        const auto plays = Replay::playCalls();
+        const auto plays = Sdk::playCalls();
         QCOMPARE(plays.size(), size_t(1));
         QVERIFY(!plays[0].byTime);
         QCOMPARE(plays[0].login, F::kLogin);
@@ -113,7 +113,7 @@ private slots:
             }
         }
         if (setup == QLatin1String("refuse"))
-            Replay::queuePlayResults({0});
+            Sdk::queuePlayResults({0});
         if (setup == QLatin1String("decodeType"))
             f.logic->m_playBackWndInfo[pane].nDecodeType = 1;
         if (setup == QLatin1String("portsUsed")) {
@@ -121,7 +121,7 @@ private slots:
                 QCOMPARE(f.logic->m_decoder.Decoder_Open(F::kWindow, QKelmDecoder::FileMode), port);
         }
         const std::set<int32_t> portsBefore = F::openPorts();
-        const size_t playsBefore = Replay::playCalls().size();
+        const size_t playsBefore = Sdk::playCalls().size();
 
         const int result =
             f.logic->PlayBackDeviceRecord(pane, F::kWindow, device, F::record(channel, 11));
@@ -137,8 +137,8 @@ private slots:
         QVERIFY(F::openPorts() == portsBefore);
         QVERIFY(F::isIdle(f.slot(pane)));
         if (expected != -204)
-            QCOMPARE(Replay::playCalls().size(), playsBefore);
-        QCOMPARE(Replay::openPlayCount(), setup == QLatin1String("pane0") ? 1 : 0);
+            QCOMPARE(Sdk::playCalls().size(), playsBefore);
+        QCOMPARE(Sdk::openPlayCount(), setup == QLatin1String("pane0") ? 1 : 0);
     }
 
     void aFreedPortServesTheNextPlay()
@@ -157,8 +157,8 @@ private slots:
         QVERIFY(handle != 0);
         QCOMPARE(f.logic->RunPlayBackCommand(0, 5, 0), 0);
         QCOMPARE(f.logic->RunPlayBackCommand(0, 1, 0), 0);
-        QCOMPARE(Replay::stoppedPlays(), std::vector<int32_t>{handle});
-        QVERIFY(!Replay::isOpen(handle));
+        QCOMPARE(Sdk::stoppedPlays(), std::vector<int32_t>{handle});
+        QVERIFY(!Sdk::isOpen(handle));
         QVERIFY(F::openPorts().empty());
         QVERIFY(F::isIdle(f.slot(0)));
         QCOMPARE(f.slot(0).nPtzCmd, 128);
@@ -166,7 +166,7 @@ private slots:
         const int32_t first = playInPaneZero();
         const int32_t second = playInPaneZero();
         QVERIFY(first != second);
-        QCOMPARE(Replay::stoppedPlays().back(), first);
+        QCOMPARE(Sdk::stoppedPlays().back(), first);
         QCOMPARE(int(F::openPorts().size()), 1);
     }
 
@@ -190,8 +190,8 @@ private slots:
         QFETCH(int, expected);
         QCOMPARE(f.logic->RunPlayBackCommand(pane, command, 50), expected);
         QVERIFY(FakePlay::calls().empty());
-        QVERIFY(Replay::stoppedPlays().empty());
-        QVERIFY(Replay::seekCalls().empty());
+        QVERIFY(Sdk::stoppedPlays().empty());
+        QVERIFY(Sdk::seekCalls().empty());
         if (unsigned(pane) < 4)
             QVERIFY(F::isIdle(f.slot(pane)));
     }
@@ -289,19 +289,19 @@ private slots:
         QFETCH(uint, dataLen);
         const int32_t handle = playInPaneZero(sizeKB);
         QVERIFY(handle != 0);
-        QVERIFY(Replay::position(handle, total, 1)); // playing, not at its end
+        QVERIFY(Sdk::deliverPosition(handle, total, 1)); // playing, not at its end
         const int port = f.slot(0).nDecoderPort;
         FakePlay::clearCalls();
 
         QCOMPARE(f.logic->RunPlayBackCommand(0, command, value), 0);
-        const auto seeks = Replay::seekCalls();
+        const auto seeks = Sdk::seekCalls();
         QCOMPARE(seeks.size(), size_t(1));
         QCOMPARE(seeks[0].handle, handle);
         QCOMPARE(uint(seeks[0].timeOffset), timeOffset);
         QCOMPARE(uint(seeks[0].sizeOffsetKB), sizeOffset);
         QCOMPARE(uint(f.slot(0).nDataLen), dataLen);
         QCOMPARE(f.slot(0).lHandle, handle);
-        QVERIFY(Replay::stoppedPlays().empty());
+        QVERIFY(Sdk::stoppedPlays().empty());
         QCOMPARE(FakePlay::functionsOnPort(port),
                  (std::vector<std::string>{"PLAY_SetDisplayRegion", "PLAY_ResetSourceBuffer", "PLAY_ResetBuffer",
                                            "PLAY_ResetBuffer"}));
@@ -319,12 +319,12 @@ private slots:
         QFETCH(int, command);
         const int32_t old = playInPaneZero();
         QVERIFY(old != 0);
-        QVERIFY(Replay::position(old, 1000, 0xFFFFFFFFu));
+        QVERIFY(Sdk::deliverPosition(old, 1000, 0xFFFFFFFFu));
         QCOMPARE(f.slot(0).nPos, -1);
 
         QCOMPARE(f.logic->RunPlayBackCommand(0, command, 50), 0);
-        QCOMPARE(Replay::stoppedPlays(), std::vector<int32_t>{old});
-        const auto plays = Replay::playCalls();
+        QCOMPARE(Sdk::stoppedPlays(), std::vector<int32_t>{old});
+        const auto plays = Sdk::playCalls();
         QCOMPARE(plays.size(), size_t(2));
         const NET_RECORDFILE_INFO file = F::record(2, 10);
         QCOMPARE(plays[1].byTime, command == 7);
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(s.lHandle, plays[1].handle);
         QCOMPARE(s.nState, 3);
         QCOMPARE(s.nPos, 0); // no longer marked finished
-        const auto seeks = Replay::seekCalls();
+        const auto seeks = Sdk::seekCalls();
         QCOMPARE(seeks.size(), size_t(1));
         QCOMPARE(seeks[0].handle, plays[1].handle);
         QCOMPARE(command == 2 ? seeks[0].sizeOffsetKB : seeks[0].timeOffset, 500u);
@@ -350,21 +350,21 @@ private slots:
     void failedRestartFreesThePane()
     {
         const int32_t old = playInPaneZero();
-        QVERIFY(Replay::position(old, 1000, 0xFFFFFFFFu));
-        Replay::queuePlayResults({0});
+        QVERIFY(Sdk::deliverPosition(old, 1000, 0xFFFFFFFFu));
+        Sdk::queuePlayResults({0});
         QCOMPARE(f.logic->RunPlayBackCommand(0, 2, 50), 0);
-        QCOMPARE(Replay::stoppedPlays(), std::vector<int32_t>{old});
-        QVERIFY(Replay::seekCalls().empty());
+        QCOMPARE(Sdk::stoppedPlays(), std::vector<int32_t>{old});
+        QVERIFY(Sdk::seekCalls().empty());
         QVERIFY(F::isIdle(f.slot(0)));
         QVERIFY(F::openPorts().empty());
-        QCOMPARE(Replay::openPlayCount(), 0);
+        QCOMPARE(Sdk::openPlayCount(), 0);
     }
 
     void dataPath()
     {
         const int32_t handle = playInPaneZero();
         const int port = f.slot(0).nDecoderPort;
-        QCOMPARE(Replay::deliverFromThread(handle, kBlock, sizeof kBlock), 1);
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 1);
         QCOMPARE(f.slot(0).nDataLen, uint32_t(sizeof kBlock));
         const auto fed = FakePlay::calls("PLAY_InputData");
         QCOMPARE(fed.size(), size_t(1));
@@ -373,17 +373,17 @@ private slots:
 
         // Paused: refused without reaching the player, taken again after resuming.
         f.logic->RunPlayBackCommand(0, 3, 0);
-        QCOMPARE(Replay::deliverFromThread(handle, kBlock, sizeof kBlock), 0);
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 0);
         QCOMPARE(FakePlay::count("PLAY_InputData"), 1);
         f.logic->RunPlayBackCommand(0, 4, 0);
-        QCOMPARE(Replay::deliverFromThread(handle, kBlock, sizeof kBlock), 1);
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 1);
 
         // A full player holds the block back; offered again it is taken and counted once.
         FakePlay::setResult("PLAY_InputData", 0);
-        QCOMPARE(Replay::deliverFromThread(handle, kBlock, sizeof kBlock), 0);
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 0);
         QCOMPARE(f.slot(0).nDataLen, uint32_t(2 * sizeof kBlock));
         FakePlay::setResult("PLAY_InputData", 1);
-        QCOMPARE(Replay::deliverFromThread(handle, kBlock, sizeof kBlock), 1);
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 1);
         QCOMPARE(f.slot(0).nDataLen, uint32_t(3 * sizeof kBlock));
 
         // No pane plays the handle and none is starting: dropped as taken.
@@ -394,15 +394,16 @@ private slots:
     void firstBlocksOfAStartingPlayAreOfferedAgain()
     {
         std::atomic<int> duringStart{-2};
-        Replay::onCall("CLIENT_PlayBackByRecordFileEx", [&](int32_t handle) {
+        Sdk::onCall("CLIENT_PlayBackByRecordFileEx", [&](const Sdk::Call& call) {
+            const auto handle = int32_t(call.result);
             // The SDK already sends data before the start call has returned.
-            duringStart = Replay::deliverFromThread(handle, kBlock, sizeof kBlock);
+            duringStart = Sdk::offerPlayData(handle, kBlock, sizeof kBlock);
         });
         const int32_t handle = playInPaneZero();
         QVERIFY(handle != 0);
         QCOMPARE(duringStart.load(), 0);
         QCOMPARE(FakePlay::count("PLAY_InputData"), 0);
-        QCOMPARE(Replay::deliverFromThread(handle, kBlock, sizeof kBlock), 1);
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 1);
         QCOMPARE(FakePlay::count("PLAY_InputData"), 1);
         QCOMPARE(f.slot(0).nDataLen, uint32_t(sizeof kBlock));
     }
@@ -410,10 +411,11 @@ private slots:
     void firstBlocksOfARestartedPlayAreOfferedAgain()
     {
         const int32_t old = playInPaneZero();
-        QVERIFY(Replay::position(old, 1000, 0xFFFFFFFFu));
+        QVERIFY(Sdk::deliverPosition(old, 1000, 0xFFFFFFFFu));
         std::atomic<int> duringStart{-2};
-        Replay::onCall("CLIENT_PlayBackByRecordFileEx", [&](int32_t handle) {
-            duringStart = Replay::deliverFromThread(handle, kBlock, sizeof kBlock);
+        Sdk::onCall("CLIENT_PlayBackByRecordFileEx", [&](const Sdk::Call& call) {
+            const auto handle = int32_t(call.result);
+            duringStart = Sdk::offerPlayData(handle, kBlock, sizeof kBlock);
         });
         QCOMPARE(f.logic->RunPlayBackCommand(0, 2, 10), 0);
         QCOMPARE(duringStart.load(), 0);
@@ -422,13 +424,13 @@ private slots:
     void positionsAndTheEndOfAFile()
     {
         const int32_t handle = playInPaneZero();
-        QVERIFY(Replay::position(handle, 1000, 250));
+        QVERIFY(Sdk::deliverPosition(handle, 1000, 250));
         QCOMPARE(f.slot(0).nPos, 250);
         QCOMPARE(f.slot(0).nTotal, 1000);
         QZorvLogic::DownLoadPosCallBack(4242, 5, 5, 0); // no pane plays it
         QCOMPARE(f.slot(0).nPos, 250);
 
-        QVERIFY(Replay::position(handle, 1000, 0xFFFFFFFFu));
+        QVERIFY(Sdk::deliverPosition(handle, 1000, 0xFFFFFFFFu));
         QCOMPARE(f.slot(0).nPos, -1);
         QCOMPARE(f.slot(0).nState, 3);
 
@@ -455,12 +457,12 @@ private slots:
             }
         };
         tick();
-        QCOMPARE(Replay::playCalls().size(), size_t(1));
-        QVERIFY(Replay::position(f.handleOf(0), 1000, 0xFFFFFFFFu));
+        QCOMPARE(Sdk::playCalls().size(), size_t(1));
+        QVERIFY(Sdk::deliverPosition(f.handleOf(0), 1000, 0xFFFFFFFFu));
         tick();
-        QCOMPARE(Replay::playCalls().size(), size_t(2));
+        QCOMPARE(Sdk::playCalls().size(), size_t(2));
         QVERIFY(F::same(f.slot(0).recordFile, files[1]));
-        QVERIFY(Replay::position(f.handleOf(0), 1000, 0xFFFFFFFFu));
+        QVERIFY(Sdk::deliverPosition(f.handleOf(0), 1000, 0xFFFFFFFFu));
         tick();
         QVERIFY(F::isIdle(f.slot(0)));
         int index = -1;
@@ -468,7 +470,7 @@ private slots:
         QCOMPARE(f.logic->GetWndPlayListInfo(0, index, list), 0);
         QVERIFY(list.isEmpty());
         QCOMPARE(index, 0);
-        QCOMPARE(Replay::openPlayCount(), 0);
+        QCOMPARE(Sdk::openPlayCount(), 0);
         QVERIFY(F::openPorts().empty());
     }
 
@@ -492,7 +494,7 @@ private slots:
         // Outside the list nothing changes.
         QCOMPARE(f.logic->PlayBackByItem(1, F::kWindow, 3), 0);
         QCOMPARE(f.logic->PlayBackByItem(1, F::kWindow, -1), 0);
-        QCOMPARE(Replay::playCalls().size(), size_t(1));
+        QCOMPARE(Sdk::playCalls().size(), size_t(1));
         QCOMPARE(f.logic->PlayBackByItem(5, F::kWindow, 0), -1);
 
         QCOMPARE(f.logic->PlayBackByItem(1, F::kWindow, 2), 0);
@@ -507,7 +509,7 @@ private slots:
 
         // A failed play of the next entry is passed on; the index moves on all the same.
         QCOMPARE(f.logic->PlayBackByItem(1, F::kWindow, 0), 0);
-        Replay::queuePlayResults({0});
+        Sdk::queuePlayResults({0});
         QCOMPARE(f.logic->PlayBackPlayNext(1, F::kWindow), -204);
         f.logic->GetWndPlayListInfo(1, index, list);
         QCOMPARE(index, 1);
@@ -585,17 +587,17 @@ private slots:
         const int32_t handle = playInPaneZero();
         std::atomic<bool> delivered{false};
         JoiningThread sdkThread;
-        Replay::onCall("CLIENT_StopPlayBack", [&](int32_t) {
+        Sdk::onCall("CLIENT_StopPlayBack", [&] {
             sdkThread = JoiningThread([&] {
-                Replay::deliver(handle, kBlock, sizeof kBlock);
+                Sdk::deliverPlayData(handle, kBlock, sizeof kBlock);
                 delivered = true;
             });
-            while (Replay::inFlight(handle) == 0 && !delivered)
+            while (Sdk::inFlight(handle) == 0 && !delivered)
                 std::this_thread::yield();
         });
         QCOMPARE(f.logic->RunPlayBackCommand(0, 1, 0), 0);
         sdkThread.join();
-        QVERIFY(!Replay::stopTimedOut());
+        QVERIFY(!Sdk::stopTimedOut());
         QVERIFY(F::isIdle(f.slot(0)));
         QVERIFY(F::openPorts().empty());
     }
@@ -609,15 +611,15 @@ private slots:
         JoiningThread data([&] {
             while (!done) {
                 const int32_t h = current;
-                Replay::deliver(h, kBlock, sizeof kBlock);
-                Replay::deliver(h + 1, kBlock, sizeof kBlock);
+                Sdk::deliverPlayData(h, kBlock, sizeof kBlock);
+                Sdk::deliverPlayData(h + 1, kBlock, sizeof kBlock);
             }
         }, [&done] { done = true; });
         JoiningThread positions([&] {
             uint32_t n = 0;
             while (!done) {
                 const int32_t h = current;
-                Replay::position(h, 1000, (++n % 7 == 0) ? 0xFFFFFFFFu : n % 1000);
+                Sdk::deliverPosition(h, 1000, (++n % 7 == 0) ? 0xFFFFFFFFu : n % 1000);
             }
         }, [&done] { done = true; });
         for (int round = 0; round < 40; ++round) {
@@ -639,9 +641,9 @@ private slots:
         positions.join();
         for (int pane = 0; pane < 4; ++pane)
             f.logic->StopPlayBack(pane);
-        QVERIFY(!Replay::stopTimedOut());
+        QVERIFY(!Sdk::stopTimedOut());
         QVERIFY(F::openPorts().empty());
-        QCOMPARE(Replay::openPlayCount(), 0);
+        QCOMPARE(Sdk::openPlayCount(), 0);
     }
 };
 

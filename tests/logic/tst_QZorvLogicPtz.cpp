@@ -1,6 +1,6 @@
 #include "LiveLogicFixture.h"
 
-namespace Live = ScriptedLiveSdk;
+namespace Sdk = FakeNetSdk;
 
 using Log = std::vector<std::string>;
 
@@ -23,10 +23,10 @@ private:
             ++m_sends;
             m_lockedSends += free ? 0 : 1;
         };
-        Live::onCall("CLIENT_KELMPTZControlEx", check);
+        Sdk::onCall("CLIENT_KELMPTZControlEx", check);
         f.logic->m_ptz.SetPauseFunction([check](int milliseconds) {
             check();
-            Live::notePause(milliseconds);
+            Sdk::notePause(milliseconds);
         });
     }
 
@@ -55,8 +55,8 @@ private slots:
         QCOMPARE(ptzCommand(), 0);
         QCOMPARE(logic.RunWndRealPTZCommand(kPane, 0, 0, 4, 0, 1), 1);
         QCOMPARE(ptzCommand(), 128);
-        QCOMPARE(Live::ptzLog(), (Log{"0 0 4 0 0", "pause 100", "0 0 4 0 1", "pause 100"}));
-        for (const Live::PtzCall& call : Live::ptzCalls()) {
+        QCOMPARE(Sdk::ptzLog(), (Log{"0 0 4 0 0", "pause 100", "0 0 4 0 1", "pause 100"}));
+        for (const Sdk::PtzCall& call : Sdk::ptzCalls()) {
             QCOMPARE(call.loginHandle, LiveLogicFixture::kLogin);
             QCOMPARE(call.channel, 2);
         }
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(logic.StopPTZ(kPane), 0);
         QCOMPARE(ptzCommand(), 128);
         QCOMPARE(logic.StopPTZ(kPane), 0); // nothing left to stop
-        QCOMPARE(Live::ptzLog(), (Log{"2 0 4 0 0", "pause 100", "2 0 0 0 1", "pause 300"}));
+        QCOMPARE(Sdk::ptzLog(), (Log{"2 0 4 0 0", "pause 100", "2 0 0 0 1", "pause 300"}));
     }
 
     void runningToggleIsStoppedFirst_data()
@@ -106,7 +106,7 @@ private slots:
         QZorvLogic& logic = *f.logic;
         logic.RunWndRealPTZCommand(kPane, first, 0, 5, 0, 0);
         logic.RunWndRealPTZCommand(kPane, then, 0, 5, 0, 0);
-        QCOMPARE(Live::ptzLog(), log);
+        QCOMPARE(Sdk::ptzLog(), log);
         QCOMPARE(ptzCommand(), remembered);
     }
 
@@ -117,7 +117,7 @@ private slots:
         logic.RunWndRealPTZCommand(kPane, 13, 0, 0, 96, 0);
         QCOMPARE(ptzCommand(), 128);
         logic.RunWndRealPTZCommand(kPane, 10, 0, 3, 0, 0);
-        QCOMPARE(Live::ptzLog(), (Log{"13 0 0 0 0", "pause 100", "13 0 0 96 0", "pause 100", "13 0 0 96 0",
+        QCOMPARE(Sdk::ptzLog(), (Log{"13 0 0 0 0", "pause 100", "13 0 0 96 0", "pause 100", "13 0 0 96 0",
                                       "pause 100", "10 0 3 0 0", "pause 100"}));
     }
 
@@ -137,13 +137,13 @@ private slots:
         QFETCH(Log, stop);
         QZorvLogic& logic = *f.logic;
         logic.RunWndRealPTZCommand(kPane, running, 0, 1, 0, 0);
-        const size_t sent = Live::ptzLog().size();
+        const size_t sent = Sdk::ptzLog().size();
         QCOMPARE(logic.StopRealWndPlay(kPane, -1, false), 0);
-        const Log log = Live::ptzLog();
+        const Log log = Sdk::ptzLog();
         QCOMPARE(Log(log.begin() + long(sent), log.end()), stop);
         QCOMPARE(ptzCommand(), 128);
         QCOMPARE(logic.StopPTZ(kPane), 0);
-        QCOMPARE(Live::ptzLog().size(), log.size());
+        QCOMPARE(Sdk::ptzLog().size(), log.size());
     }
 
     void panesThatCannotBeSteered()
@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(logic.RunWndRealPTZCommand(1, 0, 0, 1, 0, 0), 0);
         f.logOff(kDev);
         QCOMPARE(logic.RunWndRealPTZCommand(kPane, 0, 0, 1, 0, 0), 1); // no login handle
-        QVERIFY(Live::ptzLog().empty());
+        QVERIFY(Sdk::ptzLog().empty());
         QCOMPARE(ptzCommand(), 128);
     }
 };

@@ -2,7 +2,7 @@
 
 #include "QLogicClock.h"
 
-namespace Live = ScriptedLiveSdk;
+namespace Sdk = FakeNetSdk;
 
 namespace {
 

@@ -1,32 +1,88 @@
 #include "FakeNetSdk.h"
 
-#include "CallbackGate.h"
-
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 
-using kelmsdk::CallbackGate;
-
 namespace FakeNetSdk {
 
 namespace {
+
+constexpr auto kStopWait = std::chrono::seconds(5);
+
+// Runs the callbacks of one handle; a stop closes it and waits (bounded) for a callback in progress.
+// A close from inside one of the handle's callbacks does not wait for itself.
+class DeliveryGate
+{
+public:
+    template <class F>
+    bool run(F&& callback)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_closed)
+                return false;
+            m_running.push_back(std::this_thread::get_id());
+        }
+        callback();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_running.erase(std::find(m_running.begin(), m_running.end(), std::this_thread::get_id()));
+        }
+        m_idle.notify_all();
+        return true;
+    }
+
+    // False when a callback was still running after the wait.
+    bool close()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_closed = true;
+        const auto self = std::this_thread::get_id();
+        return m_idle.wait_for(lock, kStopWait, [&] {
+            return std::all_of(m_running.begin(), m_running.end(), [&](std::thread::id id) { return id == self; });
+        });
+    }
+
+    int running()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<int>(m_running.size());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::vector<std::thread::id> m_running;
+    bool m_closed = false;
+};
 
 enum class Kind { Login, Live, Play, Download };
 
 struct Handle
 {
-    Kind kind;
+    Kind kind = Kind::Login;
     int32_t login = 0;
-    std::shared_ptr<CallbackGate> gate = std::make_shared<CallbackGate>();
+    std::shared_ptr<DeliveryGate> gate = std::make_shared<DeliveryGate>();
     fRealDataCallBack live = nullptr;
     uintptr_t liveUser = 0;
     fDataCallBack data = nullptr;
     uintptr_t dataUser = 0;
     fDownLoadPosCallBack position = nullptr;
     uintptr_t positionUser = 0;
+};
+
+struct DevStateAnswer
+{
+    bool scriptedResult = false;
+    int32_t result = 1;
+    std::vector<uint8_t> bytes;
+    int32_t returned = 0;
 };
 
 struct State
@@ -36,14 +92,21 @@ struct State
     std::map<std::string, int64_t> results;
     std::map<std::string, std::deque<int64_t>> queues;
     std::map<std::string, std::function<void(const Call&)>> hooks;
+    std::function<void(const std::string&)> entryCheck;
+    std::deque<LoginAnswer> logins;
     NET_LOGIN_REPLY loginReply{};
     int32_t loginError = 0;
     std::vector<std::string> names;
     int32_t nameCount = -1;
-    std::map<int32_t, std::vector<uint8_t>> devStates;
+    std::map<int32_t, DevStateAnswer> devStates;
+    std::map<int32_t, int32_t> flux;
     std::vector<NET_RECORDFILE_INFO> records;
+    std::deque<QueryFileAnswer> recordAnswers;
+    std::deque<int32_t> playResults;
+    std::deque<int32_t> downloadResults;
     int32_t recordFound = 0;
     uint32_t lastError = 0;
+    bool stopTimedOut = false;
     fDisConnect disconnect = nullptr;
     uintptr_t initUser = 0;
     fSubDisConnect subDisconnect = nullptr;
@@ -60,8 +123,9 @@ State& state()
     return s;
 }
 
-// The scripted result of a call, or fallback.
-int64_t scripted(State& s, const std::string& function, int64_t fallback)
+// The scripted result of a call, or the fallback's.
+template <class Fallback>
+int64_t scripted(State& s, const std::string& function, Fallback fallback)
 {
     auto q = s.queues.find(function);
     if (q != s.queues.end() && !q->second.empty()) {
@@ -70,7 +134,7 @@ int64_t scripted(State& s, const std::string& function, int64_t fallback)
         return r;
     }
     auto r = s.results.find(function);
-    return r != s.results.end() ? r->second : fallback;
+    return r != s.results.end() ? r->second : fallback();
 }
 
 std::vector<uint8_t> bytesOf(const void* p, size_t n)
@@ -81,24 +145,29 @@ std::vector<uint8_t> bytesOf(const void* p, size_t n)
     return std::vector<uint8_t>(b, b + n);
 }
 
-// Records a call, works out its result (a new handle of that kind when `opens`) and runs its hook.
-int64_t record(Call call, bool opens = false, Kind kind = Kind::Login, int32_t login = 0)
+void runEntryCheck(const std::string& function)
 {
+    std::function<void(const std::string&)> check;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        check = state().entryCheck;
+    }
+    if (check)
+        check(function);
+}
+
+// Records a call with the result the script or fallback gives (fallback and opened run under the
+// fake's lock; opened sees the result), then runs its hook.
+template <class Fallback, class Opened>
+int64_t recordWith(Call call, Fallback fallback, Opened opened)
+{
+    runEntryCheck(call.function);
     State& s = state();
     std::function<void(const Call&)> hook;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        int64_t fallback = 1;
-        if (opens) {
-            fallback = s.nextHandle++;
-        }
-        call.result = scripted(s, call.function, fallback);
-        if (opens && call.result != 0) {
-            Handle h;
-            h.kind = kind;
-            h.login = login;
-            s.handles[static_cast<int32_t>(call.result)] = h;
-        }
+        call.result = scripted(s, call.function, [&] { return fallback(s); });
+        opened(s, call.result);
         call.thread = std::this_thread::get_id();
         s.calls.push_back(call);
         auto it = s.hooks.find(call.function);
@@ -110,16 +179,48 @@ int64_t record(Call call, bool opens = false, Kind kind = Kind::Login, int32_t l
     return call.result;
 }
 
-// Stops a handle: refuses later deliveries and waits for one in progress.
-bool stopHandle(int32_t handle, bool download)
+int64_t record(Call call, int64_t fallback = 1)
 {
-    std::vector<std::shared_ptr<CallbackGate>> gates;
+    return recordWith(std::move(call), [fallback](State&) { return fallback; }, [](State&, int64_t) {});
+}
+
+// A call that opens a handle of that kind: a fresh one unless scripted; 0 opens nothing.
+int64_t recordOpen(Call call, Kind kind, int32_t login)
+{
+    return recordWith(std::move(call), [](State& s) -> int64_t { return s.nextHandle++; },
+                      [kind, login](State& s, int64_t result) {
+                          if (result == 0)
+                              return;
+                          Handle h;
+                          h.kind = kind;
+                          h.login = login;
+                          s.handles[static_cast<int32_t>(result)] = h;
+                      });
+}
+
+bool openIn(State& s, int32_t handle, bool download = false)
+{
+    auto it = s.handles.find(handle);
+    return it != s.handles.end() && (it->second.kind == Kind::Download) == download;
+}
+
+// A call on a handle: 1 while the handle is open, else 0, unless scripted.
+int64_t recordOn(Call call, int32_t handle, bool download = false)
+{
+    return recordWith(std::move(call), [handle, download](State& s) -> int64_t { return openIn(s, handle, download); },
+                      [](State&, int64_t) {});
+}
+
+// Stops a handle: refuses later deliveries and waits for one in progress.
+void stopHandle(int32_t handle, bool download)
+{
+    std::vector<std::shared_ptr<DeliveryGate>> gates;
     {
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         auto it = s.handles.find(handle);
         if (it == s.handles.end() || (it->second.kind == Kind::Download) != download)
-            return false;
+            return;
         gates.push_back(it->second.gate);
         if (it->second.kind == Kind::Login) {
             for (auto c = s.handles.begin(); c != s.handles.end();) {
@@ -133,9 +234,13 @@ bool stopHandle(int32_t handle, bool download)
         }
         s.handles.erase(handle);
     }
+    bool idle = true;
     for (auto& gate : gates)
-        gate->close();
-    return true;
+        idle = gate->close() && idle;
+    if (!idle) {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().stopTimedOut = true;
+    }
 }
 
 bool withHandle(int32_t handle, const std::function<bool(Handle&)>& use)
@@ -149,8 +254,8 @@ bool withHandle(int32_t handle, const std::function<bool(Handle&)>& use)
 // Runs a callback through the handle's gate; false when the handle is unknown or stopped.
 bool deliver(int32_t handle, const std::function<void(Handle&)>& callback)
 {
-    std::shared_ptr<CallbackGate> gate;
-    Handle copy{Kind::Login};
+    std::shared_ptr<DeliveryGate> gate;
+    Handle copy;
     if (!withHandle(handle, [&](Handle& h) {
             gate = h.gate;
             copy = h;
@@ -173,12 +278,44 @@ int64_t flag(const void* p)
     return p ? 1 : 0;
 }
 
+std::vector<uint8_t> timesOf(const NET_TIME* start, const NET_TIME* end)
+{
+    std::vector<uint8_t> bytes = bytesOf(start, sizeof(NET_TIME));
+    bytes.resize(sizeof(NET_TIME));
+    const auto e = bytesOf(end, sizeof(NET_TIME));
+    bytes.insert(bytes.end(), e.begin(), e.end());
+    bytes.resize(2 * sizeof(NET_TIME));
+    return bytes;
+}
+
+template <class T>
+T fromBytes(const std::vector<uint8_t>& bytes, size_t offset = 0)
+{
+    T value{};
+    if (bytes.size() >= offset + sizeof(T))
+        std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
+
+int32_t i32(int64_t v)
+{
+    return static_cast<int32_t>(v);
+}
+
+std::vector<int32_t> firstArgs(const std::string& function)
+{
+    std::vector<int32_t> out;
+    for (const Call& c : calls(function))
+        out.push_back(i32(c.args.at(0)));
+    return out;
+}
+
 } // namespace
 
 void reset()
 {
     State& s = state();
-    std::vector<std::shared_ptr<CallbackGate>> gates;
+    std::vector<std::shared_ptr<DeliveryGate>> gates;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         for (auto& h : s.handles)
@@ -187,20 +324,28 @@ void reset()
         s.results.clear();
         s.queues.clear();
         s.hooks.clear();
+        s.entryCheck = nullptr;
+        s.logins.clear();
         std::memset(&s.loginReply, 0, sizeof s.loginReply);
         s.loginError = 0;
         s.names.clear();
         s.nameCount = -1;
         s.devStates.clear();
+        s.flux.clear();
         s.records.clear();
+        s.recordAnswers.clear();
+        s.playResults.clear();
+        s.downloadResults.clear();
         s.recordFound = 0;
         s.lastError = 0;
+        s.stopTimedOut = false;
         s.disconnect = nullptr;
         s.initUser = 0;
         s.subDisconnect = nullptr;
         s.subUser = 0;
         s.message = nullptr;
         s.messageUser = 0;
+        s.nextHandle = 1000;
         s.handles.clear();
     }
     for (auto& gate : gates)
@@ -260,6 +405,34 @@ void onCall(const std::string& function, std::function<void(const Call&)> hook)
     state().hooks[function] = std::move(hook);
 }
 
+void onCall(const std::string& function, std::function<void()> hook)
+{
+    onCall(function, std::function<void(const Call&)>([hook](const Call&) { hook(); }));
+}
+
+void setEntryCheck(std::function<void(const std::string& function)> check)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().entryCheck = std::move(check);
+}
+
+void queueLogin(const LoginAnswer& answer)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().logins.push_back(answer);
+}
+
+LoginAnswer loggedIn(int32_t handle, uint8_t typeCode, uint8_t channels, uint8_t alarmIns, uint8_t alarmOuts)
+{
+    LoginAnswer answer;
+    answer.handle = handle;
+    answer.reply.deviceTypeCode = typeCode;
+    answer.reply.channelCount = channels;
+    answer.reply.alarmInCount = alarmIns;
+    answer.reply.alarmOutCount = alarmOuts;
+    return answer;
+}
+
 void setLoginReply(const NET_LOGIN_REPLY& reply, int32_t errorOnFailure)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
@@ -277,7 +450,46 @@ void setChannelNames(const std::vector<std::string>& names, int32_t count)
 void setDevState(int32_t kind, const std::vector<uint8_t>& answer)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
-    state().devStates[kind] = answer;
+    state().devStates[kind] = DevStateAnswer{false, 1, answer, static_cast<int32_t>(answer.size())};
+}
+
+void setDevState(int32_t kind, int32_t result, const std::vector<uint8_t>& bytes, int32_t returned)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().devStates[kind] = DevStateAnswer{true, result, bytes, returned};
+}
+
+std::vector<uint8_t> streamCaps(uint32_t mask)
+{
+    NET_STREAM_CAPS caps = {};
+    caps.structSize = sizeof caps;
+    caps.streamMask = mask;
+    return bytesOf(&caps, sizeof caps);
+}
+
+std::vector<uint8_t> int32Bytes(int32_t value)
+{
+    return bytesOf(&value, sizeof value);
+}
+
+void setLastError(uint32_t code)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().lastError = code;
+}
+
+void setFlux(int32_t stream, int32_t bytesPerSecond)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().flux[stream] = bytesPerSecond;
+}
+
+int fluxQueries(int32_t stream)
+{
+    int n = 0;
+    for (const Call& c : calls("CLIENT_GetStatiscFlux"))
+        n += c.args.at(1) == stream ? 1 : 0;
+    return n;
 }
 
 void setRecordFiles(const std::vector<NET_RECORDFILE_INFO>& records)
@@ -286,16 +498,28 @@ void setRecordFiles(const std::vector<NET_RECORDFILE_INFO>& records)
     state().records = records;
 }
 
+void queueRecordFiles(const QueryFileAnswer& answer)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().recordAnswers.push_back(answer);
+}
+
+void queuePlayResults(const std::vector<int32_t>& handles)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().playResults.insert(state().playResults.end(), handles.begin(), handles.end());
+}
+
+void queueDownloadResults(const std::vector<int32_t>& handles)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().downloadResults.insert(state().downloadResults.end(), handles.begin(), handles.end());
+}
+
 void setRecordTimeFound(int32_t found)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().recordFound = found;
-}
-
-void setLastError(uint32_t code)
-{
-    std::lock_guard<std::mutex> lock(state().mutex);
-    state().lastError = code;
 }
 
 fDisConnect disconnectCallback()
@@ -320,6 +544,12 @@ uintptr_t initUser()
 {
     std::lock_guard<std::mutex> lock(state().mutex);
     return state().initUser;
+}
+
+NET_TIMINGS lastTimings()
+{
+    const auto set = calls("CLIENT_SetNetworkParam");
+    return set.empty() ? NET_TIMINGS{} : fromBytes<NET_TIMINGS>(set.back().data);
 }
 
 bool deliverDisconnect(int32_t login)
@@ -372,9 +602,9 @@ bool deliverMessage(int32_t command, int32_t login, const std::vector<uint8_t>& 
     });
 }
 
-bool deliverLiveData(int32_t stream, const std::vector<uint8_t>& data)
+bool deliverLiveData(int32_t stream, const uint8_t* data, uint32_t size)
 {
-    std::vector<uint8_t> copy = data;
+    std::vector<uint8_t> copy(data, data + size);
     bool called = false;
     const bool ran = deliver(stream, [&](Handle& h) {
         if (h.live) {
@@ -385,9 +615,14 @@ bool deliverLiveData(int32_t stream, const std::vector<uint8_t>& data)
     return ran && called;
 }
 
-bool deliverPlayData(int32_t play, const std::vector<uint8_t>& data, int32_t* taken)
+bool deliverLiveData(int32_t stream, const std::vector<uint8_t>& data)
 {
-    std::vector<uint8_t> copy = data;
+    return deliverLiveData(stream, data.data(), static_cast<uint32_t>(data.size()));
+}
+
+bool deliverPlayData(int32_t play, const uint8_t* data, uint32_t size, int32_t* taken)
+{
+    std::vector<uint8_t> copy(data, data + size);
     bool called = false;
     const bool ran = deliver(play, [&](Handle& h) {
         if (h.data) {
@@ -398,6 +633,11 @@ bool deliverPlayData(int32_t play, const std::vector<uint8_t>& data, int32_t* ta
         }
     });
     return ran && called;
+}
+
+bool deliverPlayData(int32_t play, const std::vector<uint8_t>& data, int32_t* taken)
+{
+    return deliverPlayData(play, data.data(), static_cast<uint32_t>(data.size()), taken);
 }
 
 bool deliverPosition(int32_t play, uint32_t total, uint32_t done)
@@ -412,15 +652,193 @@ bool deliverPosition(int32_t play, uint32_t total, uint32_t done)
     return ran && called;
 }
 
+int offerPlayData(int32_t play, const uint8_t* data, uint32_t size)
+{
+    int result = -1;
+    runOnSdkThread([&] {
+        int32_t taken = 0;
+        if (deliverPlayData(play, data, size, &taken))
+            result = taken ? 1 : 0;
+    });
+    return result;
+}
+
 bool isOpen(int32_t handle)
 {
     return withHandle(handle, [](Handle&) { return true; });
+}
+
+static int openCount(Kind kind)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    int n = 0;
+    for (const auto& h : state().handles)
+        n += h.second.kind == kind ? 1 : 0;
+    return n;
+}
+
+int openStreamCount()
+{
+    return openCount(Kind::Live);
+}
+
+int openPlayCount()
+{
+    return openCount(Kind::Play);
+}
+
+int inFlight(int32_t handle)
+{
+    std::shared_ptr<DeliveryGate> gate;
+    withHandle(handle, [&](Handle& h) {
+        gate = h.gate;
+        return true;
+    });
+    return gate ? gate->running() : 0;
+}
+
+bool stopTimedOut()
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().stopTimedOut;
 }
 
 void runOnSdkThread(const std::function<void()>& function)
 {
     std::thread t(function);
     t.join();
+}
+
+void notePause(int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    Call c = makeCall("pause", {milliseconds});
+    c.thread = std::this_thread::get_id();
+    state().calls.push_back(c);
+}
+
+std::vector<std::string> ptzLog()
+{
+    std::vector<std::string> log;
+    for (const Call& c : calls()) {
+        if (c.function == "pause") {
+            log.push_back("pause " + std::to_string(c.args.at(0)));
+        } else if (c.function == "CLIENT_KELMPTZControlEx") {
+            std::string line;
+            for (size_t k = 2; k < c.args.size(); ++k)
+                line += (k > 2 ? " " : "") + std::to_string(c.args[k]);
+            log.push_back(line);
+        }
+    }
+    return log;
+}
+
+std::vector<RealPlayCall> realPlays()
+{
+    std::vector<RealPlayCall> out;
+    for (const Call& c : calls("CLIENT_RealPlayEx"))
+        out.push_back({i32(c.args[0]), i32(c.args[1]), i32(c.args[3]), i32(c.result)});
+    return out;
+}
+
+std::vector<int32_t> stoppedStreams()
+{
+    return firstArgs("CLIENT_StopRealPlay");
+}
+
+std::vector<PtzCall> ptzCalls()
+{
+    std::vector<PtzCall> out;
+    for (const Call& c : calls("CLIENT_KELMPTZControlEx"))
+        out.push_back({i32(c.args[0]), i32(c.args[1]), static_cast<uint32_t>(c.args[2]), i32(c.args[3]),
+                       i32(c.args[4]), i32(c.args[5]), i32(c.args[6])});
+    return out;
+}
+
+std::vector<QueryTimeCall> queryTimeCalls()
+{
+    std::vector<QueryTimeCall> out;
+    for (const Call& c : calls("CLIENT_QueryRecordTime"))
+        out.push_back({i32(c.args[0]), i32(c.args[1]), i32(c.args[2]), fromBytes<NET_TIME>(c.data),
+                       fromBytes<NET_TIME>(c.data, sizeof(NET_TIME)), c.args[3] == 0, i32(c.args[4])});
+    return out;
+}
+
+std::vector<QueryFileCall> queryFileCalls()
+{
+    std::vector<QueryFileCall> out;
+    for (const Call& c : calls("CLIENT_QueryRecordFile"))
+        out.push_back({i32(c.args[0]), i32(c.args[1]), i32(c.args[2]), fromBytes<NET_TIME>(c.data),
+                       fromBytes<NET_TIME>(c.data, sizeof(NET_TIME)), c.args[6] == 0, c.texts.at(0), c.args[7] != 0,
+                       i32(c.args[3]), i32(c.args[4]), i32(c.args[5])});
+    return out;
+}
+
+std::vector<PlayCall> playCalls()
+{
+    std::vector<PlayCall> out;
+    for (const Call& c : calls()) {
+        PlayCall p{};
+        if (c.function == "CLIENT_PlayBackByRecordFileEx") {
+            p.byTime = false;
+            p.record = fromBytes<NET_RECORDFILE_INFO>(c.data);
+        } else if (c.function == "CLIENT_PlayBackByTimeEx") {
+            p.byTime = true;
+            p.channel = i32(c.args[1]);
+            p.start = fromBytes<NET_TIME>(c.data);
+            p.end = fromBytes<NET_TIME>(c.data, sizeof(NET_TIME));
+        } else {
+            continue;
+        }
+        p.login = i32(c.args[0]);
+        p.handle = i32(c.result);
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<SeekCall> seekCalls()
+{
+    std::vector<SeekCall> out;
+    for (const Call& c : calls("CLIENT_SeekPlayBack"))
+        out.push_back({i32(c.args[0]), static_cast<uint32_t>(c.args[1]), static_cast<uint32_t>(c.args[2])});
+    return out;
+}
+
+std::vector<int32_t> stoppedPlays()
+{
+    return firstArgs("CLIENT_StopPlayBack");
+}
+
+std::vector<DownloadCall> downloadCalls()
+{
+    std::vector<DownloadCall> out;
+    for (const Call& c : calls()) {
+        DownloadCall d{};
+        if (c.function == "CLIENT_DownloadByRecordFile") {
+            d.byTime = false;
+            d.record = fromBytes<NET_RECORDFILE_INFO>(c.data);
+        } else if (c.function == "CLIENT_DownloadByTime") {
+            d.byTime = true;
+            d.channel = i32(c.args[1]);
+            d.recordType = i32(c.args[2]);
+            d.byTimeCallback = c.args[3] != 0;
+            d.record.startTime = fromBytes<NET_TIME>(c.data);
+            d.record.endTime = fromBytes<NET_TIME>(c.data, sizeof(NET_TIME));
+        } else {
+            continue;
+        }
+        d.login = i32(c.args[0]);
+        d.savePath = c.texts.at(0);
+        d.handle = i32(c.result);
+        out.push_back(d);
+    }
+    return out;
+}
+
+std::vector<int32_t> stoppedDownloads()
+{
+    return firstArgs("CLIENT_StopDownload");
 }
 
 } // namespace FakeNetSdk
@@ -442,23 +860,19 @@ int32_t CLIENT_Init(fDisConnect onDisconnect, uintptr_t user)
 
 void CLIENT_Cleanup(void)
 {
-    std::vector<int32_t> handles;
+    record(makeCall("CLIENT_Cleanup"));
+    std::vector<std::pair<int32_t, bool>> handles;
     {
         std::lock_guard<std::mutex> lock(state().mutex);
         for (auto& h : state().handles)
-            handles.push_back(h.first);
+            handles.emplace_back(h.first, h.second.kind == Kind::Download);
     }
-    for (int32_t h : handles) {
-        if (!stopHandle(h, false))
-            stopHandle(h, true);
-    }
-    {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        state().disconnect = nullptr;
-        state().subDisconnect = nullptr;
-        state().message = nullptr;
-    }
-    record(makeCall("CLIENT_Cleanup"));
+    for (const auto& h : handles)
+        stopHandle(h.first, h.second);
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().disconnect = nullptr;
+    state().subDisconnect = nullptr;
+    state().message = nullptr;
 }
 
 void CLIENT_SetNetworkParam(const NET_TIMINGS* timings)
@@ -491,33 +905,51 @@ void CLIENT_SetDVRMessCallBack(fMessCallBack onMessage, uintptr_t user)
 
 uint32_t CLIENT_GetLastError(void)
 {
-    uint32_t code;
-    {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        code = state().lastError;
-    }
     record(makeCall("CLIENT_GetLastError"));
-    return code;
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().lastError;
 }
 
 int32_t CLIENT_LoginEx(const char* address, int32_t port, const char* user, const char* password, int32_t mode,
                        void* reserved, NET_LOGIN_REPLY* reply, int32_t* error)
 {
-    Call c = makeCall("CLIENT_LoginEx", {port, mode, flag(reserved), flag(reply), flag(error)});
+    Call c = makeCall("CLIENT_LoginEx", {port, mode, flag(reserved)});
     c.texts = {address ? address : "", user ? user : "", password ? password : ""};
-    const int32_t h = static_cast<int32_t>(record(c, true, Kind::Login));
-    std::lock_guard<std::mutex> lock(state().mutex);
+    bool answered = false;
+    LoginAnswer answer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (!state().logins.empty()) {
+            answered = true;
+            answer = state().logins.front();
+            state().logins.pop_front();
+        }
+    }
+    int32_t h = 0;
+    if (answered) {
+        h = static_cast<int32_t>(recordWith(c, [&](State&) -> int64_t { return answer.handle; },
+                                            [&](State& s, int64_t result) {
+                                                if (result)
+                                                    s.handles[static_cast<int32_t>(result)] = Handle();
+                                            }));
+    } else {
+        h = static_cast<int32_t>(recordOpen(c, Kind::Login, 0));
+        std::lock_guard<std::mutex> lock(state().mutex);
+        answer.reply = state().loginReply;
+        answer.error = state().loginError;
+    }
     if (h && reply)
-        *reply = state().loginReply;
+        *reply = answer.reply;
     if (error)
-        *error = h ? 0 : state().loginError;
+        *error = h ? 0 : answer.error;
     return h;
 }
 
 int32_t CLIENT_Logout(int32_t loginHandle)
 {
+    const auto r = recordOn(makeCall("CLIENT_Logout", {loginHandle}), loginHandle);
     stopHandle(loginHandle, false);
-    return static_cast<int32_t>(record(makeCall("CLIENT_Logout", {loginHandle})));
+    return static_cast<int32_t>(r);
 }
 
 int32_t CLIENT_QueryChannelName(int32_t loginHandle, char* names, int32_t length, int32_t* count, int32_t waitMs)
@@ -545,16 +977,22 @@ int32_t CLIENT_SetupChannelName(int32_t loginHandle, const char* names, int32_t 
 int32_t CLIENT_QueryDevState(int32_t loginHandle, int32_t kind, char* buffer, int32_t length, int32_t* returned,
                              int32_t waitMs)
 {
-    const int32_t r = static_cast<int32_t>(record(makeCall("CLIENT_QueryDevState", {loginHandle, kind, length, waitMs})));
+    const int32_t r = static_cast<int32_t>(recordWith(
+        makeCall("CLIENT_QueryDevState", {loginHandle, kind, length, waitMs}),
+        [kind](State& s) -> int64_t {
+            auto it = s.devStates.find(kind);
+            return it != s.devStates.end() && it->second.scriptedResult ? it->second.result : 1;
+        },
+        [](State&, int64_t) {}));
     if (!r || !buffer || length < 0)
         return r;
     std::lock_guard<std::mutex> lock(state().mutex);
-    const auto& answer = state().devStates[kind];
-    const size_t n = std::min(answer.size(), static_cast<size_t>(length));
+    const DevStateAnswer& answer = state().devStates[kind];
+    const size_t n = std::min(answer.bytes.size(), static_cast<size_t>(length));
     if (n > 0)
-        std::memcpy(buffer, answer.data(), n);
+        std::memcpy(buffer, answer.bytes.data(), n);
     if (returned)
-        *returned = static_cast<int32_t>(answer.size());
+        *returned = answer.returned;
     return r;
 }
 
@@ -584,41 +1022,47 @@ int32_t CLIENT_StartListenEx(int32_t loginHandle)
 
 int32_t CLIENT_RealPlayEx(int32_t loginHandle, int32_t channel, KELM_HWND window, int32_t playType)
 {
-    return static_cast<int32_t>(record(makeCall("CLIENT_RealPlayEx", {loginHandle, channel,
-                                                                      static_cast<int64_t>(window), playType}),
-                                       true, Kind::Live, loginHandle));
+    return static_cast<int32_t>(recordOpen(makeCall("CLIENT_RealPlayEx", {loginHandle, channel,
+                                                                          static_cast<int64_t>(window), playType}),
+                                           Kind::Live, loginHandle));
 }
 
 int32_t CLIENT_SetRealDataCallBack(int32_t streamHandle, fRealDataCallBack onData, uintptr_t user)
 {
-    withHandle(streamHandle, [&](Handle& h) {
-        h.live = onData;
-        h.liveUser = user;
-        return true;
-    });
-    return static_cast<int32_t>(record(makeCall("CLIENT_SetRealDataCallBack",
-                                                {streamHandle, flag(reinterpret_cast<void*>(onData)),
-                                                 static_cast<int64_t>(user)})));
+    const auto r = recordOn(makeCall("CLIENT_SetRealDataCallBack",
+                                     {streamHandle, flag(reinterpret_cast<void*>(onData)), static_cast<int64_t>(user)}),
+                            streamHandle);
+    if (r)
+        withHandle(streamHandle, [&](Handle& h) {
+            h.live = onData;
+            h.liveUser = user;
+            return true;
+        });
+    return static_cast<int32_t>(r);
 }
 
 int32_t CLIENT_StopRealPlay(int32_t streamHandle)
 {
+    const auto r = recordOn(makeCall("CLIENT_StopRealPlay", {streamHandle}), streamHandle);
     stopHandle(streamHandle, false);
-    return static_cast<int32_t>(record(makeCall("CLIENT_StopRealPlay", {streamHandle})));
+    return static_cast<int32_t>(r);
 }
 
 int32_t CLIENT_GetStatiscFlux(int32_t loginHandle, int32_t streamHandle)
 {
-    return static_cast<int32_t>(record(makeCall("CLIENT_GetStatiscFlux", {loginHandle, streamHandle})));
+    return static_cast<int32_t>(recordWith(makeCall("CLIENT_GetStatiscFlux", {loginHandle, streamHandle}),
+                                           [streamHandle](State& s) -> int64_t {
+                                               auto it = s.flux.find(streamHandle);
+                                               return it != s.flux.end() ? it->second : 0;
+                                           },
+                                           [](State&, int64_t) {}));
 }
 
 int32_t CLIENT_QueryRecordTime(int32_t loginHandle, int32_t channel, int32_t recordType, const NET_TIME* start,
                                const NET_TIME* end, const char* condition, int32_t* found, int32_t waitMs)
 {
     Call c = makeCall("CLIENT_QueryRecordTime", {loginHandle, channel, recordType, flag(condition), waitMs});
-    c.data = bytesOf(start, sizeof(NET_TIME));
-    const auto e = bytesOf(end, sizeof(NET_TIME));
-    c.data.insert(c.data.end(), e.begin(), e.end());
+    c.data = timesOf(start, end);
     const int32_t r = static_cast<int32_t>(record(c));
     std::lock_guard<std::mutex> lock(state().mutex);
     if (found)
@@ -630,39 +1074,68 @@ int32_t CLIENT_QueryRecordFile(int32_t loginHandle, int32_t channel, int32_t que
                                const NET_TIME* end, const char* condition, NET_RECORDFILE_INFO* records,
                                int32_t maxBytes, int32_t* count, int32_t waitMs, int32_t byTime)
 {
+    // The condition is a 256-byte buffer; read no further, and note whether it ends within it.
+    const void* nul = condition ? std::memchr(condition, 0, 256) : nullptr;
     Call c = makeCall("CLIENT_QueryRecordFile", {loginHandle, channel, queryType, maxBytes, waitMs, byTime,
-                                                 flag(condition)});
-    c.texts = {condition ? condition : ""};
-    c.data = bytesOf(start, sizeof(NET_TIME));
-    const auto e = bytesOf(end, sizeof(NET_TIME));
-    c.data.insert(c.data.end(), e.begin(), e.end());
-    const int32_t r = static_cast<int32_t>(record(c));
-    if (r != 1 || !records || maxBytes < 0)
+                                                 flag(condition), flag(nul)});
+    c.texts = {condition ? std::string(condition, nul ? static_cast<const char*>(nul) - condition : 256) : ""};
+    c.data = timesOf(start, end);
+    bool queued = false;
+    QueryFileAnswer answer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (!state().recordAnswers.empty()) {
+            queued = true;
+            answer = state().recordAnswers.front();
+            state().recordAnswers.pop_front();
+        } else {
+            answer.records = state().records;
+        }
+    }
+    const int32_t r = static_cast<int32_t>(
+        recordWith(c, [&](State&) -> int64_t { return answer.result; }, [](State&, int64_t) {}));
+    if (!queued && (r != 1 || !records || maxBytes < 0))
         return r;
-    std::lock_guard<std::mutex> lock(state().mutex);
     // Like a device that ignores the buffer size, the fake fills what it was given, up to maxBytes.
-    const size_t fit = static_cast<size_t>(maxBytes) / sizeof(NET_RECORDFILE_INFO);
-    const size_t n = std::min(fit, state().records.size());
-    if (n)
-        std::memcpy(records, state().records.data(), n * sizeof(NET_RECORDFILE_INFO));
-    if (count)
-        *count = static_cast<int32_t>(state().records.size() > fit ? state().records.size() : n);
+    const size_t fit = maxBytes > 0 ? static_cast<size_t>(maxBytes) / sizeof(NET_RECORDFILE_INFO) : 0;
+    const size_t n = std::min(fit, answer.records.size());
+    if (records && n)
+        std::memcpy(records, answer.records.data(), n * sizeof(NET_RECORDFILE_INFO));
+    if (count) {
+        if (answer.reportedCount != QueryFileAnswer::AsGiven)
+            *count = answer.reportedCount;
+        else
+            *count = static_cast<int32_t>(queued || answer.records.size() > fit ? answer.records.size() : n);
+    }
     return r;
 }
 
 static int32_t openPlay(Call c, Kind kind, int32_t login, fDownLoadPosCallBack position, uintptr_t positionUser,
                         fDataCallBack data, uintptr_t dataUser)
 {
-    const int32_t h = static_cast<int32_t>(record(c, true, kind, login));
-    if (h)
-        withHandle(h, [&](Handle& handle) {
-            handle.position = position;
-            handle.positionUser = positionUser;
-            handle.data = data;
-            handle.dataUser = dataUser;
-            return true;
-        });
-    return h;
+    // The callbacks are in place before the call's hook runs: the SDK may deliver before it returns.
+    return static_cast<int32_t>(recordWith(
+        std::move(c),
+        [kind](State& s) -> int64_t {
+            std::deque<int32_t>& queued = kind == Kind::Download ? s.downloadResults : s.playResults;
+            if (queued.empty())
+                return s.nextHandle++;
+            const int32_t handle = queued.front();
+            queued.pop_front();
+            return handle;
+        },
+        [&](State& s, int64_t result) {
+            if (result == 0)
+                return;
+            Handle h;
+            h.kind = kind;
+            h.login = login;
+            h.position = position;
+            h.positionUser = positionUser;
+            h.data = data;
+            h.dataUser = dataUser;
+            s.handles[static_cast<int32_t>(result)] = h;
+        }));
 }
 
 int32_t CLIENT_PlayBackByRecordFileEx(int32_t loginHandle, const NET_RECORDFILE_INFO* record, KELM_HWND window,
@@ -683,21 +1156,21 @@ int32_t CLIENT_PlayBackByTimeEx(int32_t loginHandle, int32_t channel, const NET_
     Call c = makeCall("CLIENT_PlayBackByTimeEx", {loginHandle, channel, static_cast<int64_t>(window),
                                                   flag(reinterpret_cast<void*>(onPosition)),
                                                   flag(reinterpret_cast<void*>(onData))});
-    c.data = bytesOf(start, sizeof(NET_TIME));
-    const auto e = bytesOf(end, sizeof(NET_TIME));
-    c.data.insert(c.data.end(), e.begin(), e.end());
+    c.data = timesOf(start, end);
     return openPlay(c, Kind::Play, loginHandle, onPosition, positionUser, onData, dataUser);
 }
 
 int32_t CLIENT_SeekPlayBack(int32_t playHandle, uint32_t timeOffset, uint32_t sizeOffsetKB)
 {
-    return static_cast<int32_t>(record(makeCall("CLIENT_SeekPlayBack", {playHandle, timeOffset, sizeOffsetKB})));
+    return static_cast<int32_t>(recordOn(makeCall("CLIENT_SeekPlayBack", {playHandle, timeOffset, sizeOffsetKB}),
+                                         playHandle));
 }
 
 int32_t CLIENT_StopPlayBack(int32_t playHandle)
 {
+    const auto r = recordOn(makeCall("CLIENT_StopPlayBack", {playHandle}), playHandle);
     stopHandle(playHandle, false);
-    return static_cast<int32_t>(record(makeCall("CLIENT_StopPlayBack", {playHandle})));
+    return static_cast<int32_t>(r);
 }
 
 int32_t CLIENT_DownloadByRecordFile(int32_t loginHandle, const NET_RECORDFILE_INFO* record, const char* savePath,
@@ -717,16 +1190,15 @@ int32_t CLIENT_DownloadByTime(int32_t loginHandle, int32_t channel, int32_t reco
     Call c = makeCall("CLIENT_DownloadByTime", {loginHandle, channel, recordType,
                                                 flag(reinterpret_cast<void*>(onPosition))});
     c.texts = {savePath ? savePath : ""};
-    c.data = bytesOf(start, sizeof(NET_TIME));
-    const auto e = bytesOf(end, sizeof(NET_TIME));
-    c.data.insert(c.data.end(), e.begin(), e.end());
+    c.data = timesOf(start, end);
     return openPlay(c, Kind::Download, loginHandle, nullptr, 0, nullptr, 0);
 }
 
 int32_t CLIENT_StopDownload(int32_t downloadHandle)
 {
+    const auto r = recordOn(makeCall("CLIENT_StopDownload", {downloadHandle}), downloadHandle, true);
     stopHandle(downloadHandle, true);
-    return static_cast<int32_t>(record(makeCall("CLIENT_StopDownload", {downloadHandle})));
+    return static_cast<int32_t>(r);
 }
 
 } // extern "C"
