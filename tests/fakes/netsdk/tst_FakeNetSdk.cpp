@@ -37,6 +37,9 @@ private slots:
     void logoutStopsTheLoginsStreams();
     void playDataAnswerIsPassedBack();
     void cleanupForgetsCallbacks();
+    void callsOnAHandleAnswerWhetherItIsOpen();
+    void queuedAnswersComeFirst();
+    void entryCheckAndHooksRunOnTheCallersThread();
 };
 
 void tst_FakeNetSdk::recordsCallsAndScriptedResults()
@@ -119,6 +122,82 @@ void tst_FakeNetSdk::cleanupForgetsCallbacks()
     QVERIFY(!FakeNetSdk::messageCallback());
     QVERIFY(!FakeNetSdk::deliverMessage(KELM_MSG_MOTION, login, {0, 1}));
     QVERIFY(!FakeNetSdk::isOpen(login));
+}
+
+void tst_FakeNetSdk::callsOnAHandleAnswerWhetherItIsOpen()
+{
+    const int32_t login = CLIENT_LoginEx("a", 1, "u", "p", 0, nullptr, nullptr, nullptr);
+    NET_RECORDFILE_INFO record{};
+    const int32_t play = CLIENT_PlayBackByRecordFileEx(login, &record, 0, nullptr, 0, refuseEven, 0);
+    QCOMPARE(CLIENT_SeekPlayBack(play, 0xFFFFFFFFu, 10), 1);
+    QCOMPARE(CLIENT_StopPlayBack(play), 1);
+    QCOMPARE(CLIENT_SeekPlayBack(play, 0xFFFFFFFFu, 10), 0);
+    QCOMPARE(CLIENT_StopPlayBack(play), 0);
+    QCOMPARE(CLIENT_SetRealDataCallBack(4711, slowLive, 0), 0);
+    QCOMPARE(FakeNetSdk::offerPlayData(play, reinterpret_cast<const uint8_t*>("\3"), 1), -1);
+    QCOMPARE(FakeNetSdk::stoppedPlays(), (std::vector<int32_t>{play, play}));
+    QCOMPARE(FakeNetSdk::seekCalls().size(), size_t(2));
+    QCOMPARE(FakeNetSdk::seekCalls()[0].sizeOffsetKB, 10u);
+}
+
+void tst_FakeNetSdk::queuedAnswersComeFirst()
+{
+    FakeNetSdk::queueLogin(FakeNetSdk::loggedIn(77, 20, 3));
+    FakeNetSdk::LoginAnswer refused;
+    refused.error = KELM_LOGIN_ERROR_PASSWORD;
+    FakeNetSdk::queueLogin(refused);
+    NET_LOGIN_REPLY reply{};
+    int32_t error = -1;
+    QCOMPARE(CLIENT_LoginEx("a", 1, "u", "p", 0, nullptr, &reply, &error), 77);
+    QCOMPARE(int(reply.channelCount), 3);
+    QVERIFY(FakeNetSdk::isOpen(77));
+    QCOMPARE(CLIENT_LoginEx("a", 1, "u", "p", 0, nullptr, &reply, &error), 0);
+    QCOMPARE(error, int(KELM_LOGIN_ERROR_PASSWORD));
+
+    FakeNetSdk::queuePlayResults({0, 555});
+    NET_TIME t{};
+    QCOMPARE(CLIENT_PlayBackByTimeEx(77, 1, &t, &t, 0, nullptr, 0, nullptr, 0), 0);
+    QCOMPARE(CLIENT_PlayBackByRecordFileEx(77, nullptr, 0, nullptr, 0, nullptr, 0), 555);
+    QCOMPARE(FakeNetSdk::openPlayCount(), 1);
+    const auto plays = FakeNetSdk::playCalls();
+    QCOMPARE(plays.size(), size_t(2));
+    QVERIFY(plays[0].byTime);
+    QCOMPARE(plays[0].channel, 1);
+    QCOMPARE(plays[1].handle, 555);
+
+    FakeNetSdk::setDevState(17, 0, {}, 0);
+    char buffer[4] = {};
+    QCOMPARE(CLIENT_QueryDevState(77, 17, buffer, 4, nullptr, 1000), 0);
+    FakeNetSdk::setDevState(8, FakeNetSdk::int32Bytes(5));
+    int32_t returned = 0;
+    QCOMPARE(CLIENT_QueryDevState(77, 8, buffer, 4, &returned, 1000), 1);
+    QCOMPARE(returned, 4);
+    QCOMPARE(int(buffer[0]), 5);
+}
+
+void tst_FakeNetSdk::entryCheckAndHooksRunOnTheCallersThread()
+{
+    std::vector<std::string> checked;
+    std::thread::id checkThread;
+    FakeNetSdk::setEntryCheck([&](const std::string& function) {
+        checked.push_back(function);
+        checkThread = std::this_thread::get_id();
+    });
+    bool openWhenHooked = false;
+    int32_t stream = 0;
+    FakeNetSdk::onCall("CLIENT_StopRealPlay", [&] { openWhenHooked = FakeNetSdk::isOpen(stream); });
+    FakeNetSdk::runOnSdkThread([&] {
+        stream = CLIENT_RealPlayEx(9, 2, 0, 3);
+        CLIENT_StopRealPlay(stream);
+    });
+    QCOMPARE(checked, (std::vector<std::string>{"CLIENT_RealPlayEx", "CLIENT_StopRealPlay"}));
+    QVERIFY(checkThread != std::this_thread::get_id());
+    QVERIFY(openWhenHooked); // the hook runs before the stop acts
+    QVERIFY(!FakeNetSdk::isOpen(stream));
+    QCOMPARE(FakeNetSdk::realPlays().front().playType, 3);
+    FakeNetSdk::setEntryCheck({});
+    CLIENT_GetLastError();
+    QCOMPARE(checked.size(), size_t(2));
 }
 
 QTEST_GUILESS_MAIN(tst_FakeNetSdk)
