@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -36,10 +37,22 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_closed = true;
-        const auto self = std::this_thread::get_id();
-        m_idle.wait(lock, [&] {
-            return std::all_of(m_running.begin(), m_running.end(), [&](std::thread::id id) { return id == self; });
-        });
+        m_idle.wait(lock, [&] { return onlySelfRunning(); });
+    }
+
+    // The same, waiting at most limit; false when a callback was still running then.
+    bool close(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_closed = true;
+        return m_idle.wait_for(lock, limit, [&] { return onlySelfRunning(); });
+    }
+
+    // Callbacks in progress.
+    int running()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<int>(m_running.size());
     }
 
     bool isClosed()
@@ -49,6 +62,12 @@ public:
     }
 
 private:
+    bool onlySelfRunning() const
+    {
+        const auto self = std::this_thread::get_id();
+        return std::all_of(m_running.begin(), m_running.end(), [&](std::thread::id id) { return id == self; });
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_idle;
     std::vector<std::thread::id> m_running;

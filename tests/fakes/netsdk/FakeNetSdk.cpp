@@ -1,5 +1,7 @@
 #include "FakeNetSdk.h"
 
+#include "CallbackGate.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -13,54 +15,10 @@ namespace FakeNetSdk {
 
 namespace {
 
-constexpr auto kStopWait = std::chrono::seconds(5);
+using kelmsdk::CallbackGate;
 
-// Runs the callbacks of one handle; a stop closes it and waits (bounded) for a callback in progress.
-// A close from inside one of the handle's callbacks does not wait for itself.
-class DeliveryGate
-{
-public:
-    template <class F>
-    bool run(F&& callback)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_closed)
-                return false;
-            m_running.push_back(std::this_thread::get_id());
-        }
-        callback();
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_running.erase(std::find(m_running.begin(), m_running.end(), std::this_thread::get_id()));
-        }
-        m_idle.notify_all();
-        return true;
-    }
-
-    // False when a callback was still running after the wait.
-    bool close()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_closed = true;
-        const auto self = std::this_thread::get_id();
-        return m_idle.wait_for(lock, kStopWait, [&] {
-            return std::all_of(m_running.begin(), m_running.end(), [&](std::thread::id id) { return id == self; });
-        });
-    }
-
-    int running()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<int>(m_running.size());
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_idle;
-    std::vector<std::thread::id> m_running;
-    bool m_closed = false;
-};
+// How long a stop waits for a delivery in progress before it notes that it gave up.
+constexpr std::chrono::milliseconds kStopWait{5000};
 
 enum class Kind { Login, Live, Play, Download };
 
@@ -68,7 +26,7 @@ struct Handle
 {
     Kind kind = Kind::Login;
     int32_t login = 0;
-    std::shared_ptr<DeliveryGate> gate = std::make_shared<DeliveryGate>();
+    std::shared_ptr<CallbackGate> gate = std::make_shared<CallbackGate>();
     fRealDataCallBack live = nullptr;
     uintptr_t liveUser = 0;
     fDataCallBack data = nullptr;
@@ -214,7 +172,7 @@ int64_t recordOn(Call call, int32_t handle, bool download = false)
 // Stops a handle: refuses later deliveries and waits for one in progress.
 void stopHandle(int32_t handle, bool download)
 {
-    std::vector<std::shared_ptr<DeliveryGate>> gates;
+    std::vector<std::shared_ptr<CallbackGate>> gates;
     {
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -236,7 +194,7 @@ void stopHandle(int32_t handle, bool download)
     }
     bool idle = true;
     for (auto& gate : gates)
-        idle = gate->close() && idle;
+        idle = gate->close(kStopWait) && idle;
     if (!idle) {
         std::lock_guard<std::mutex> lock(state().mutex);
         state().stopTimedOut = true;
@@ -254,7 +212,7 @@ bool withHandle(int32_t handle, const std::function<bool(Handle&)>& use)
 // Runs a callback through the handle's gate; false when the handle is unknown or stopped.
 bool deliver(int32_t handle, const std::function<void(Handle&)>& callback)
 {
-    std::shared_ptr<DeliveryGate> gate;
+    std::shared_ptr<CallbackGate> gate;
     Handle copy;
     if (!withHandle(handle, [&](Handle& h) {
             gate = h.gate;
@@ -315,7 +273,7 @@ std::vector<int32_t> firstArgs(const std::string& function)
 void reset()
 {
     State& s = state();
-    std::vector<std::shared_ptr<DeliveryGate>> gates;
+    std::vector<std::shared_ptr<CallbackGate>> gates;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         for (auto& h : s.handles)
@@ -349,7 +307,7 @@ void reset()
         s.handles.clear();
     }
     for (auto& gate : gates)
-        gate->close();
+        gate->close(kStopWait);
 }
 
 std::vector<Call> calls()
@@ -689,7 +647,7 @@ int openPlayCount()
 
 int inFlight(int32_t handle)
 {
-    std::shared_ptr<DeliveryGate> gate;
+    std::shared_ptr<CallbackGate> gate;
     withHandle(handle, [&](Handle& h) {
         gate = h.gate;
         return true;
