@@ -16,12 +16,6 @@ QSystemInfo& Settings()
     return *Singleton<QSystemInfo>::instance();
 }
 
-void PostRelogin(quint32 deviceId)
-{
-    if (deviceId != 0)
-        QLogicReceivers::PostToMainWindow(MsgAddReloginDev, deviceId, 0);
-}
-
 } // namespace
 
 QZorvLogic::QZorvLogic()
@@ -137,7 +131,7 @@ void QZorvLogic::DisConnectCallback(int32_t loginHandle, char*, int32_t, uintptr
         return;
     QDevInfo dev;
     logic->m_devManager.GetDevByHandle(loginHandle, dev);
-    PostRelogin(dev.nDevId);
+    logic->AnnounceLostLogin(dev.nDevId, loginHandle);
 }
 
 void QZorvLogic::SubDisConnectCallback(int32_t type, int32_t, int32_t operateHandle,
@@ -167,7 +161,39 @@ void QZorvLogic::SubDisConnectCallback(int32_t type, int32_t, int32_t operateHan
         if (found)
             deviceId = found->nDevId;
     }
-    PostRelogin(deviceId);
+    logic->AnnounceLostLogin(deviceId, loginHandle);
+}
+
+void QZorvLogic::AnnounceLostLogin(quint32 deviceId, int32_t loginHandle)
+{
+    if (deviceId == 0)
+        return;
+    QDevInfo dev;
+    m_devManager.GetDevice(deviceId, dev);
+    // A playback's loss may come without its login; a loss of an earlier login is old news.
+    const int32_t current = dev.nLoginState == 1 ? dev.lLoginHandle : 0;
+    if (current == 0 || (loginHandle != 0 && loginHandle != current))
+        return;
+    {
+        QMutexLocker locker(&m_mutexLostLogin);
+        LostLogin& lost = m_lostLogins[deviceId];
+        if (lost.loginHandle == current)
+            return;
+        lost = LostLogin{current, false};
+    }
+    QLogicReceivers::PostToMainWindow(MsgAddReloginDev, deviceId, 0);
+}
+
+bool QZorvLogic::TakeLostLogin(quint32 deviceId)
+{
+    QDevInfo dev;
+    m_devManager.GetDevice(deviceId, dev);
+    QMutexLocker locker(&m_mutexLostLogin);
+    const auto lost = m_lostLogins.find(deviceId);
+    if (lost == m_lostLogins.end() || lost->taken)
+        return false;
+    lost->taken = true;
+    return dev.nLoginState == 1 && dev.lLoginHandle == lost->loginHandle;
 }
 
 void QZorvLogic::DownLoadByTimePosCallback(int32_t, uint32_t, uint32_t, int32_t,

@@ -22,6 +22,7 @@
 #include "XMLAlarmGlobal.h"
 #include "XMLAlarmLink.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QQueue>
@@ -90,6 +91,11 @@ public:
     // Pane records.
     int GetRealPlayWndOpenInfo(int pane, QWndOpenInfo& info);
     int GetWndUseState(int pane);
+
+    // Whether a re-login message for the device still concerns its current login: true once per lost
+    // login, false when that loss was already taken or a new login has replaced the lost one. The
+    // main window asks before it logs the device off for a re-login.
+    bool TakeLostLogin(quint32 deviceId);
 
     // The device and channel of a live SDK stream; -1 for a handle not in the stream table.
     int GetRealHandleInfo(int32_t loginHandle, int32_t handle, quint32& devId, int& channel);
@@ -160,7 +166,8 @@ public:
     // Appends the live slots in use of a device (devId all bits set: every device; channel -1:
     // every channel).
     int GetRealChannelPlayInfo(QVector<QDecoderChannelInfo>& shown, quint32 devId, int channel);
-    // Moves the device's entries of the restore list into entries.
+    // Appends copies of the device's entries of the restore list. An entry stays in the list until
+    // its pane slot plays again, so a reopen that fails is tried again at the next login.
     void GetRealRestoreInfo(quint32 devId, QVector<QRealRestoreInfo>& entries);
     // Appends 16 traffic values in bytes per second, one per live pane; -1 for a pane without one.
     void GetAllWndFlux(QVector<int>& flux);
@@ -281,6 +288,10 @@ public:
     bool m_bPlayBackAssociate[PlayBackWndCount] = {false, false, false, false};
 
 private:
+    // A lost login of the device (SDK thread): posts the re-login message unless this login's loss
+    // was announced already or the login is no longer the device's.
+    void AnnounceLostLogin(quint32 deviceId, int32_t loginHandle);
+
     static bool IsLivePane(int pane);
     int32_t LoginHandleOf(quint32 devId);
     int TunePaneDecoders(int pane, int value, int (QKelmDecoder::*tune)(int, int),
@@ -311,6 +322,13 @@ private:
     int32_t LoginHandleOf(quint32 deviceId) const;
 
     static std::atomic<QZorvLogic*> s_active;
+    struct LostLogin
+    {
+        int32_t loginHandle = 0;
+        bool taken = false;
+    };
+    QMutex m_mutexLostLogin; // the last lost login of each device; held with no other lock
+    QHash<quint32, LostLogin> m_lostLogins;
     // Panes whose play is being started or restarted (the SDK may already send its data). Under
     // m_mutexPlayBack.
     bool m_bPlayBackStarting[PlayBackWndCount] = {false, false, false, false};

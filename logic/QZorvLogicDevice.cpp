@@ -155,6 +155,10 @@ void QZorvLogic::DeleteDeviceSyncConfig(const QDevInfo& device)
         m_realRestoreList.removeIf([deviceId](const QRealRestoreInfo& entry) { return entry.nDevId == deviceId; });
     }
     m_unDealAlarmLinks.RemoveDevice(deviceId);
+    {
+        QMutexLocker lostLock(&m_mutexLostLogin);
+        m_lostLogins.remove(deviceId);
+    }
     QMutexLocker queueLock(&m_mutexAlarmLink);
     m_alarmLinkQueue.removeIf([deviceId](const AlarmLinkInfo& entry) {
         return quint32(entry.nCameraDevId) == deviceId || quint32(entry.nAlarmDevId) == deviceId;

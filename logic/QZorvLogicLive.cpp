@@ -133,6 +133,10 @@ int QZorvLogic::RealPlay(quint32 devId, int channel, int pane, WId hWnd, int str
         slot.nDecoderPort = port;
         if (camera)
             slot.nState = QDecoderChannelInfo::Live;
+        // The slot plays again: what it was to get back is done with.
+        m_realRestoreList.removeIf([pane, slotIndex](const QRealRestoreInfo& entry) {
+            return entry.nWnd == pane && entry.nSlot == slotIndex;
+        });
     }
     if (camera)
         QLogicReceivers::PostToDeviceTree(MsgCameraStateChange, QDevInfo::ChannelId(devId, channel), 1);
@@ -252,13 +256,10 @@ int QZorvLogic::GetRealChannelPlayInfo(QVector<QDecoderChannelInfo>& shown, quin
 
 void QZorvLogic::GetRealRestoreInfo(quint32 devId, QVector<QRealRestoreInfo>& entries)
 {
-    const auto locker = WriteLocked(m_lockRealWnd);
-    for (qsizetype left = m_realRestoreList.size(); left > 0; --left) {
-        QRealRestoreInfo entry = m_realRestoreList.takeFirst();
+    const auto locker = ReadLocked(m_lockRealWnd);
+    for (const QRealRestoreInfo& entry : std::as_const(m_realRestoreList)) {
         if (entry.nDevId == devId)
             entries.append(entry);
-        else
-            m_realRestoreList.append(entry);
     }
 }
 

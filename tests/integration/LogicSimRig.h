@@ -138,7 +138,7 @@ protected:
         messages.append({posted->message, posted->wParam, posted->lParam});
         switch (posted->message) {
         case MsgAddReloginDev:
-            if (posted->lParam == 0) {
+            if (posted->lParam == 0 && m_logic.TakeLostLogin(posted->wParam)) {
                 m_logic.DeviceLogoff(posted->wParam, false);
                 QDevInfo dev;
                 m_logic.GetDevice(posted->wParam, dev);

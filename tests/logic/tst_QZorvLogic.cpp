@@ -246,10 +246,13 @@ private slots:
         });
         QVERIFY(posted().isEmpty());
 
-        onSdkThread([&] {
-            disconnect(77, nullptr, 37777, 0);
-            subDisconnect(KELM_SUBCONN_PLAYBACK, 0, 900, 0, 0);
-        });
+        onSdkThread([&] { disconnect(77, nullptr, 37777, 0); });
+        // The next login's loss, reported by a play that does not name its login.
+        QDevInfo dev;
+        logic.m_devManager.GetDevice(kDev, dev);
+        dev.lLoginHandle = 79;
+        logic.m_devManager.UpdateDevice(kDev, dev);
+        onSdkThread([&] { subDisconnect(KELM_SUBCONN_PLAYBACK, 0, 900, 0, 0); });
         const QList<Posted> relogins = posted();
         QCOMPARE(relogins.size(), 2);
         for (const Posted& message : relogins) {

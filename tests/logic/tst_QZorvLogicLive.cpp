@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(channelsOf(kDev, 3), Shown{});
     }
 
-    void restoreListGivesUpADevicesEntriesInOrder()
+    void restoreListGivesCopiesOfADevicesEntriesInOrder()
     {
         QZorvLogic& logic = *f.logic;
         auto entry = [](int pane, quint32 devId, int channel) {
@@ -294,9 +294,7 @@ private slots:
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries[0].nWnd, 0);
         QCOMPARE(entries[1].nWnd, 2);
-        QCOMPARE(logic.m_realRestoreList.size(), 2);
-        QCOMPARE(logic.m_realRestoreList[0].nWnd, 1);
-        QCOMPARE(logic.m_realRestoreList[1].nWnd, 3);
+        QCOMPARE(logic.m_realRestoreList.size(), 4);
     }
 
     void fluxAsksEachStreamOnce()
