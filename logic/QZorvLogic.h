@@ -54,6 +54,7 @@ public:
     static constexpr int PlayBackWndCount = 4;
     static constexpr int AlarmWndMaxCount = 16;
     static constexpr int DefaultAlarmWndCount = 4;
+    static constexpr int AlarmLinkQueueMax = 256;
 
     QZorvLogic();
     ~QZorvLogic();
@@ -228,6 +229,8 @@ public:
     int GetAlarmWndOpenedInfo(int pane, QWndOpenInfo& info);
     // Takes the oldest entry of the link queue; -1 when it is empty.
     int GetAlarmLinkInfo(AlarmLinkInfo& link);
+    // Links dropped from the front of a full link queue so far.
+    int AlarmLinksDropped();
     // The pending links (see QUnDealAlarmLinkList).
     void AddUnDealAlarmLink(int kind, const AlarmLinkInfo& link, bool front);
     int GetUnDealAlarmLink(QUnDealAlarmLink& entry, int window);
@@ -281,7 +284,8 @@ public:
     QAlarmSound m_alarmSound;      // the alarm sound file and object, under the sound mutex
     NET_WAITTIME m_waitTime;
     QList<QWndOpenInfo> m_downloadList;
-    QList<AlarmLinkInfo> m_alarmLinkQueue;
+    QList<AlarmLinkInfo> m_alarmLinkQueue; // at most AlarmLinkQueueMax, one per camera
+    int m_nAlarmLinksDropped = 0;          // under m_mutexAlarmLink
     QUnDealAlarmLinkList m_unDealAlarmLinks; // the pending-link list, under the pending-link mutex
     QList<QRealRestoreInfo> m_realRestoreList;
     QVector<QQueue<_Sch_Channel_Run>> m_schChannelRun;
@@ -291,6 +295,10 @@ private:
     // A lost login of the device (SDK thread): posts the re-login message unless this login's loss
     // was announced already or the login is no longer the device's.
     void AnnounceLostLogin(quint32 deviceId, int32_t loginHandle);
+
+    // Queues a monitoring link: a camera already queued takes the newer link in its place, and a full
+    // queue drops its oldest link. True when the queue grew (one more message to post).
+    bool QueueAlarmLink(const AlarmLinkInfo& link);
 
     static bool IsLivePane(int pane);
     int32_t LoginHandleOf(quint32 devId);

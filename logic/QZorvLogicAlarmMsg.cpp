@@ -98,16 +98,36 @@ void QZorvLogic::ParseAlarmInfo(QVector<QAlarmInfo>& alarms)
     }
 
     for (const AlarmLinkInfo& link : links) {
-        if (link.nAction == AlarmLinkInfo::Record)
-            continue;
-        {
-            QMutexLocker queueLock(&m_mutexAlarmLink);
-            m_alarmLinkQueue.append(link);
-        }
-        QLogicReceivers::PostToMainWindow(MsgAlarmWndOpen, 0, 0);
+        if (link.nAction != AlarmLinkInfo::Record && QueueAlarmLink(link))
+            QLogicReceivers::PostToMainWindow(MsgAlarmWndOpen, 0, 0);
     }
 
     alarms = std::move(retained);
+}
+
+bool QZorvLogic::QueueAlarmLink(const AlarmLinkInfo& link)
+{
+    QMutexLocker queueLock(&m_mutexAlarmLink);
+    for (AlarmLinkInfo& queued : m_alarmLinkQueue) {
+        if (queued.nCameraDevId == link.nCameraDevId && queued.nCameraChannel == link.nCameraChannel) {
+            queued = link;
+            return false;
+        }
+    }
+    const bool full = m_alarmLinkQueue.size() >= AlarmLinkQueueMax;
+    if (full) {
+        m_alarmLinkQueue.removeFirst();
+        ++m_nAlarmLinksDropped;
+    }
+    m_alarmLinkQueue.append(link);
+    // A full queue already has a message on its way for each entry.
+    return !full;
+}
+
+int QZorvLogic::AlarmLinksDropped()
+{
+    QMutexLocker queueLock(&m_mutexAlarmLink);
+    return m_nAlarmLinksDropped;
 }
 
 int QZorvLogic::GetDevAlarmEnable(quint32 deviceId, int channel, int type)
