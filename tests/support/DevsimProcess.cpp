@@ -16,6 +16,30 @@ DevsimProcess::~DevsimProcess()
 
 bool DevsimProcess::start(const QString& config)
 {
+    m_config = config;
+    m_ports.clear();
+    return launch(config);
+}
+
+bool DevsimProcess::killAndRestart()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    // The same config with each device on the port it was given.
+    QStringList lines = m_config.split(QLatin1Char('\n'));
+    QString device;
+    for (QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
+            device = trimmed.mid(1, trimmed.size() - 2);
+        else if (trimmed.startsWith(QLatin1String("port=")) && m_ports.contains(device))
+            line = QStringLiteral("port=%1").arg(m_ports.value(device));
+    }
+    return launch(lines.join(QLatin1Char('\n')));
+}
+
+bool DevsimProcess::launch(const QString& config)
+{
     const QString dir = TestSupport::freshScratchDir(QStringLiteral("devsim"));
     const QString path = QDir(dir).filePath(QStringLiteral("devsim.ini"));
     QFile file(path);

@@ -14,6 +14,8 @@ public:
     // config: the INI text; every device should have port=0.
     bool start(const QString& config);
     void stop();
+    // Kills the simulator outright (no goodbye to any client) and starts it again on the same ports.
+    bool killAndRestart();
     int port(const QString& device) const { return m_ports.value(device, 0); }
     // Sends a control command and returns its answer line ("ok ..." or "error ...").
     QString command(const QString& line);
@@ -22,7 +24,10 @@ public:
 private:
     QString readLine(int timeoutMs);
 
+    bool launch(const QString& config);
+
     QProcess m_process;
+    QString m_config;
     QMap<QString, int> m_ports;
     QString m_error;
 };
