@@ -209,6 +209,10 @@ public:
     // Makes the three documents the logic's own (deep copies) and saves them to their files.
     // Returns 0, or the first save error; the logic keeps the new documents either way.
     int SaveAlarmConfig(XMLAlarmGlobal& global, XMLAlarmEnable& enable, XMLAlarmLink& link);
+    // Copies of the three alarm documents, taken under the alarm-configuration lock.
+    void CopyAlarmGlobal(XMLAlarmGlobal& out);
+    void CopyAlarmEnable(XMLAlarmEnable& out);
+    void CopyAlarmLink(XMLAlarmLink& out);
 
     // Alarm-linked panes and links (GUI thread). Pane operations refuse a pane outside
     // 0 to m_nAlarmWndCount - 1 with -1.

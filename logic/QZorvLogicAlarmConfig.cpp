@@ -35,3 +35,21 @@ int QZorvLogic::SaveAlarmConfig(XMLAlarmGlobal& global, XMLAlarmEnable& enable, 
     }
     return 0;
 }
+
+void QZorvLogic::CopyAlarmGlobal(XMLAlarmGlobal& out)
+{
+    QReadLocker configLock(&m_lockAlarmCfg);
+    out.copy(&m_alarmGlobal);
+}
+
+void QZorvLogic::CopyAlarmEnable(XMLAlarmEnable& out)
+{
+    QReadLocker configLock(&m_lockAlarmCfg);
+    out.copy(&m_alarmEnable);
+}
+
+void QZorvLogic::CopyAlarmLink(XMLAlarmLink& out)
+{
+    QReadLocker configLock(&m_lockAlarmCfg);
+    out.copy(&m_alarmLink);
+}
