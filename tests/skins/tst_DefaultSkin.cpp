@@ -5,6 +5,7 @@
 #include "QCommon.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "SkinRecordValues.h"
 #include "TestSupport.h"
@@ -14,11 +15,45 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
 
 namespace {
+
+// The largest difference of one colour channel between two pictures of one size; -1 when the
+// sizes differ. Antialiased drawing may differ by a level or two between processors.
+int largestChannelDifference(const QImage& first, const QImage& second)
+{
+    if (first.size() != second.size())
+        return -1;
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+        }
+    }
+    return largest;
+}
+
+// Every picture of an image file (an icon holds several).
+QList<QImage> picturesOf(const QString& path)
+{
+    QList<QImage> pictures;
+    QImageReader reader(path);
+    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+        if (!reader.jumpToImage(i) && i > 0)
+            break;
+        pictures << reader.read();
+    }
+    return pictures;
+}
 
 QString shippedSkinDir()
 {
@@ -273,10 +308,16 @@ private slots:
             freshFiles.sort();
             QCOMPARE(freshFiles, committedFiles);
             for (const QString& name : committedFiles) {
-                if (name.endsWith(QStringLiteral(".png"))) {
-                    const QImage a(committed.filePath(name)), b(fresh.filePath(name));
-                    QVERIFY2(!a.isNull() && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32),
-                             qPrintable(sub + "/" + name));
+                if (name.endsWith(QStringLiteral(".png")) || name.endsWith(QStringLiteral(".ico")) ||
+                    name.endsWith(QStringLiteral(".bmp"))) {
+                    const QList<QImage> a = picturesOf(committed.filePath(name));
+                    const QList<QImage> b = picturesOf(fresh.filePath(name));
+                    QVERIFY2(!a.isEmpty() && !a.first().isNull() && a.size() == b.size(), qPrintable(sub + "/" + name));
+                    for (int k = 0; k < a.size(); ++k) {
+                        const int difference = largestChannelDifference(a[k], b[k]);
+                        QVERIFY2(difference >= 0 && difference <= 2,
+                                 qPrintable(QStringLiteral("%1/%2 picture %3 differs by %4").arg(sub, name).arg(k).arg(difference)));
+                    }
                 } else {
                     QFile a(committed.filePath(name)), b(fresh.filePath(name));
                     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
