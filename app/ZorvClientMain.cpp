@@ -1,0 +1,70 @@
+#include "ZorvClientMain.h"
+
+#include "QCommon.h"
+#include "QSystemInfo.h"
+#include "QZorvClientApp.h"
+#include "Singleton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QTranslator>
+
+#include <csignal>
+
+namespace {
+
+void IgnoreBrokenPipe()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+void ApplyStyleSheet(QApplication& app, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace
+
+int ZorvClientMain(int argc, char** argv)
+{
+    // Video is drawn into native child windows, which only X11 offers.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // A pane's native window must not turn its siblings and ancestors native.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    QFont font = QApplication::font();
+    font.setPointSize(13);
+    QApplication::setFont(font);
+
+    QTranslator appTranslator;
+    QTranslator qtTranslator;
+    const _skinmainconfig_tag& skin = Singleton<QSystemInfo>::instance()->sysConfig.skinMain;
+    if (appTranslator.load(skin.strAppLanFile, QString(), QString(), QString()))
+        QCoreApplication::installTranslator(&appTranslator);
+    if (qtTranslator.load(skin.strQtLanFile, QString(), QString(), QString()))
+        QCoreApplication::installTranslator(&qtTranslator);
+
+    ApplyStyleSheet(app, skin.strStyleSheetFile);
+    IgnoreBrokenPipe();
+
+    if (theApp.IsRunning()) {
+        QCommon::ShowMsgInfo(nullptr, QObject::tr("Application had runned!"), QCommon::MsgOk);
+        theApp.ExitInstance();
+        return 0;
+    }
+    if (theApp.InitInstance())
+        QApplication::exec();
+    theApp.ExitInstance();
+    return 0;
+}
