@@ -1,5 +1,6 @@
 #include "QZorvClientApp.h"
 
+#include "QDlgSkin.h"
 #include "QIconManager.h"
 #include "QSystemInfo.h"
 #include "QZorvClientDlg.h"
@@ -50,6 +51,7 @@ int QZorvClientApp::ExitInstance()
     Singleton<QZorvLogic>::unInstance();
     Singleton<QSystemInfo>::unInstance();
     QIconManager::unInstance();
+    QDlgSkin::ReleaseImageCache();
     if (m_pSharedMemory) {
         if (m_pSharedMemory->isAttached())
             m_pSharedMemory->detach();

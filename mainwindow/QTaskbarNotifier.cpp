@@ -33,8 +33,8 @@ QTaskbarNotifier::QTaskbarNotifier(QWidget* parent)
     m_pTitle = CreateLabel(QCommon::StringToRect(skin.TaskNotification_StaticText_TiltleInfo_Position), QString(),
                            QCommon::StringToColor(skin.TaskNotification_StaticText_TiltleInfo_TextColor), QColor());
     m_pMessage = new QLinkLabel(this);
-    m_pMessage->SetNormalColor(QCommon::StringToColor(skin.TaskNotification_StaticText_MessageText_NormalColor));
-    m_pMessage->SetHoverColor(QCommon::StringToColor(skin.TaskNotification_StaticText_MessageText_SelectColor));
+    m_pMessage->setNormalTextColor(QCommon::StringToColor(skin.TaskNotification_StaticText_MessageText_NormalColor));
+    m_pMessage->setHoverTextColor(QCommon::StringToColor(skin.TaskNotification_StaticText_MessageText_SelectColor));
     m_pMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_pMessage->setGeometry(QCommon::StringToRect(skin.TaskNotification_StaticText_Message_Position));
 

@@ -74,7 +74,7 @@ void QTitleBar::fnSwitchWndSize()
     QZorvClientDlg* main = theApp.GetMainDlg();
     if (!main)
         return;
-    if (main->IsMaximized())
+    if (main->isMaximizedState())
         main->_SwitchNormalAnim();
     else
         main->_SwitchMaximizedAnim();

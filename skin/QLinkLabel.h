@@ -18,6 +18,9 @@ public:
 
     QColor normalTextColor() const { return m_clrNormal; }
     QColor hoverTextColor() const { return m_clrHover; }
+    // The colours used from the next setText or pointer move on.
+    void setNormalTextColor(const QColor& colour) { m_clrNormal = colour; }
+    void setHoverTextColor(const QColor& colour) { m_clrHover = colour; }
 
 protected:
     void enterEvent(QEnterEvent* event) override;

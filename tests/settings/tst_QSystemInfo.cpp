@@ -82,7 +82,8 @@ class tst_QSystemInfo : public QObject
 {
     Q_OBJECT
 
-    void checkDefaults(const QSystemInfo* s, const QString& dir)
+    void checkDefaults(const QSystemInfo* s, const QString& dir, const QString& shortName = QString(),
+                       const QString& version = QString())
     {
         const _systemconfig_tag& c = s->sysConfig;
         QCOMPARE(s->strAppDir, dir);
@@ -90,8 +91,8 @@ class tst_QSystemInfo : public QObject
         QCOMPARE(c.nMaxAlarmRecordInfo, 1000);
         QCOMPARE(c.nDevMaxCount, 50);
         QCOMPARE(c.nNetworkRateType, 0);
-        QCOMPARE(c.strShortName, QString());
-        QCOMPARE(c.strVersion, QString());
+        QCOMPARE(c.strShortName, shortName);
+        QCOMPARE(c.strVersion, version);
         QCOMPARE(c.nAlarmVideoSubWndCount, 4);
         QCOMPARE(c.bUseAlarmSoundLast.load(), false);
         QCOMPARE(c.nAlarmSoundLastTime.load(), 5);
@@ -150,7 +151,8 @@ private slots:
         QCOMPARE(readText(TestSupport::appDir() + "/Zorv_Config.ini").isEmpty(), false); // copied by the build
         const QString dir = appDirWith("shipped", readText(ZORV_DEFAULT_CONFIG));
         QVERIFY(QFile::exists(dir + "/Zorv_Config.ini"));
-        checkDefaults(settingsIn(dir), dir);
+        // The title bar reads "<name> <version>" from the shipped file.
+        checkDefaults(settingsIn(dir), dir, QStringLiteral(ZORV_PROJECT_NAME), QStringLiteral(ZORV_PROJECT_VERSION));
     }
 
     void everyKeyIsRead()
