@@ -4,3 +4,5 @@
 #include "ui_QAlarmEnablePage.h"
 #include "ui_QAlarmGlobalPage.h"
 #include "ui_QAlarmLinkPage.h"
+#include "ui_QCardDlg.h"
+#include "ui_QDevQueryFilePage.h"
