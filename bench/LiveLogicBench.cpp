@@ -89,6 +89,13 @@ void onData(int32_t handle, uint32_t dataType, uint8_t* data, uint32_t size, uin
         recording->units.push_back(PlainDecoder::annexB(data, size));
 }
 
+QDecoderChannelInfo liveSlot(QZorvLogic& logic, int pane)
+{
+    QWndOpenInfo info;
+    logic.GetRealPlayWndOpenInfo(pane, info);
+    return info.channels[0];
+}
+
 double percentile(std::vector<int32_t> v, double p)
 {
     if (v.empty())
@@ -142,8 +149,6 @@ int main(int argc, char** argv)
 
     QSystemInfo::SetApplicationDir(dir.path());
     auto logic = std::make_unique<QZorvLogic>();
-    for (QWndOpenInfo& pane : logic->m_realWndInfo)
-        pane.nChannelCount = 1;
 
     NET_LOGIN_REPLY reply{};
     int32_t error = 0;
@@ -181,7 +186,7 @@ int main(int argc, char** argv)
     const int64_t openStartUs = wallUs();
     for (int i = 0; i < paneCount; ++i) {
         const int result = logic->RealPlay(kDev, i, i, panes[size_t(i)]->winId(), 0);
-        const int32_t handle = logic->m_realWndInfo[i].channels[0].lHandle;
+        const int32_t handle = liveSlot(*logic, i).lHandle;
         if (result != 0 || handle == 0) {
             std::fprintf(stderr, "pane %d: open result %d\n", i, result);
             continue;
@@ -196,7 +201,7 @@ int main(int argc, char** argv)
     std::vector<std::optional<NamedThread>> threads(static_cast<size_t>(paneCount));
     std::vector<double> cpuStart(static_cast<size_t>(paneCount));
     for (int i = 0; i < paneCount; ++i) {
-        const QString name = QStringLiteral("kelmplay-%1").arg(logic->m_realWndInfo[i].channels[0].nDecoderPort);
+        const QString name = QStringLiteral("kelmplay-%1").arg(liveSlot(*logic, i).nDecoderPort);
         threads[size_t(i)] = NamedThread::find(name);
         cpuStart[size_t(i)] = threads[size_t(i)] ? threads[size_t(i)]->cpuSeconds().value_or(0) : 0;
     }
@@ -205,7 +210,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < paneCount; ++i) {
             int32_t samples[1024];
             int32_t length = 0;
-            const int port = logic->m_realWndInfo[i].channels[0].nDecoderPort;
+            const int port = liveSlot(*logic, i).nDecoderPort;
             if (port >= 0 && PLAY_QueryInfo(port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples),
                                             sizeof samples, &length))
                 for (int k = 0; k < length / 4; ++k)
@@ -232,7 +237,7 @@ int main(int argc, char** argv)
     };
     std::vector<Row> rows;
     for (int i = 0; i < paneCount; ++i) {
-        const QDecoderChannelInfo slot = logic->m_realWndInfo[i].channels[0];
+        const QDecoderChannelInfo slot = liveSlot(*logic, i);
         if (slot.lHandle == 0)
             continue;
         Row row;

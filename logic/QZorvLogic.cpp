@@ -114,6 +114,24 @@ int QZorvLogic::GetWndUseState(int pane)
     return info.nChannelCount == 1 ? info.channels[0].nState : 0;
 }
 
+QList<QRealRestoreInfo> QZorvLogic::GetRealRestoreList()
+{
+    const auto locker = ReadLocked(m_lockRealWnd);
+    return m_realRestoreList;
+}
+
+QList<QWndOpenInfo> QZorvLogic::GetDownLoadList()
+{
+    QMutexLocker locker(&m_mutexPlayBack);
+    return m_downloadList;
+}
+
+QList<AlarmLinkInfo> QZorvLogic::GetAlarmLinkQueue()
+{
+    QMutexLocker locker(&m_mutexAlarmLink);
+    return m_alarmLinkQueue;
+}
+
 int QZorvLogic::GetRealHandleInfo(int32_t loginHandle, int32_t handle, quint32& devId, int& channel)
 {
     if (m_real.GetRealHandleInfo(handle, channel) != 0)

@@ -256,20 +256,39 @@ public:
                                           int32_t index, NET_RECORDFILE_INFO record,
                                           uintptr_t userValue);
 
-    // Members, in declaration order (windows of other subsystems read some directly).
+    // Copies for the windows, each taken under the lock that guards the original. Window code reads
+    // the logic's guarded state only through these, the Copy... and the Get...Info operations above.
+    QList<QRealRestoreInfo> GetRealRestoreList();
+    QList<QWndOpenInfo> GetDownLoadList();
+    QList<AlarmLinkInfo> GetAlarmLinkQueue();
+
+    // Members other subsystems use directly: each guards its own state, or is set once by Init.
     QDeviceManager m_devManager;
     QSchemeTask m_schemeTask;
     QSysRuntimeInfo m_sysRuntimeInfo;
     int m_nTourIndex = 0;
     int m_nTourStepStart = 0;
-    QReplayWndInfoEx m_replayWndInfo[PlayBackWndCount];
-    XMLAlarmGlobal m_alarmGlobal;
-    XMLAlarmEnable m_alarmEnable;
-    XMLAlarmLink m_alarmLink;
     bool m_bInited = false;
     int m_nAlarmWndCount = 0;
     QReplay m_replay;
     QAlarm m_alarm;
+    QDevAlarmOutputCtrl m_devAlarmOutputCtrl;
+    QKelmDecoder m_decoder;
+    QReal m_real{&QZorvLogic::RealDataCallBack};
+    QPTZ m_ptz;
+    QAlarmSound m_alarmSound;      // the alarm sound file and object, under the sound mutex
+    NET_WAITTIME m_waitTime;
+    QUnDealAlarmLinkList m_unDealAlarmLinks; // the pending-link list, under the pending-link mutex
+
+private:
+    // The unit tests' subclass reaches the guarded state to set up and inspect it.
+    friend class QZorvLogicForTest;
+
+    // The logic's locks and the state they guard.
+    QReplayWndInfoEx m_replayWndInfo[PlayBackWndCount];
+    XMLAlarmGlobal m_alarmGlobal;
+    XMLAlarmEnable m_alarmEnable;
+    XMLAlarmLink m_alarmLink;
     QWndOpenInfo m_realWndInfo[m_nVideoWndMaxCount];
     QWndOpenInfo m_playBackWndInfo[PlayBackWndCount];
     QWndOpenInfo m_alarmWndInfo[AlarmWndMaxCount];
@@ -281,21 +300,13 @@ public:
     QMutex m_mutexPlayBack;        // the playback pane records, the download list, the link flags
     QMutex m_mutexAlarmMsg;        // one device message at a time through the alarm handling
     QMutex m_mutexAlarmLink;       // the link queue
-    QDevAlarmOutputCtrl m_devAlarmOutputCtrl;
-    QKelmDecoder m_decoder;
-    QReal m_real{&QZorvLogic::RealDataCallBack};
-    QPTZ m_ptz;
-    QAlarmSound m_alarmSound;      // the alarm sound file and object, under the sound mutex
-    NET_WAITTIME m_waitTime;
     QList<QWndOpenInfo> m_downloadList;
     QList<AlarmLinkInfo> m_alarmLinkQueue; // at most AlarmLinkQueueMax, one per camera
     int m_nAlarmLinksDropped = 0;          // under m_mutexAlarmLink
-    QUnDealAlarmLinkList m_unDealAlarmLinks; // the pending-link list, under the pending-link mutex
     QList<QRealRestoreInfo> m_realRestoreList;
     QVector<QQueue<_Sch_Channel_Run>> m_schChannelRun;
     bool m_bPlayBackAssociate[PlayBackWndCount] = {false, false, false, false};
 
-private:
     // A lost login of the device (SDK thread): posts the re-login message unless this login's loss
     // was announced already or the login is no longer the device's.
     void AnnounceLostLogin(quint32 deviceId, int32_t loginHandle);

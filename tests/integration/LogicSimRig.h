@@ -287,10 +287,12 @@ public:
     // A monitoring link from motion on a channel of the device to a camera, with a preset.
     void linkMotion(quint32 alarmDev, int alarmChannel, quint32 cameraDev, int cameraChannel, int preset)
     {
+        XMLAlarmGlobal global;
         XMLAlarmEnable enable;
         XMLAlarmLink link;
-        enable.copy(&logic->m_alarmEnable);
-        link.copy(&logic->m_alarmLink);
+        logic->CopyAlarmGlobal(global);
+        logic->CopyAlarmEnable(enable);
+        logic->CopyAlarmLink(link);
         enable.setTypeEnable(kMotionType, 2);
         XMLAlarmPolicy policy;
         policy.setCameraId(QByteArray::number(QDevInfo::ChannelId(cameraDev, cameraChannel)).constData());
@@ -304,7 +306,7 @@ public:
         if (!type)
             type = entry->addAlarmType(kMotionType);
         type->addPolicy(policy);
-        logic->SaveAlarmConfig(logic->m_alarmGlobal, enable, link);
+        logic->SaveAlarmConfig(global, enable, link);
     }
 
     int lateMessages() const { return m_lateMessages.load(); }

@@ -85,7 +85,7 @@ private slots:
         for (int pane : {0, 1, 3})
             QCOMPARE(rig.liveSlot(pane).nState, int32_t(QDecoderChannelInfo::Idle));
         {
-            const QList<QRealRestoreInfo> restore = logic.m_realRestoreList;
+            const QList<QRealRestoreInfo> restore = logic.GetRealRestoreList();
             QCOMPARE(restore.size(), 3);
             const int channels[][2] = {{0, 0}, {1, 1}, {3, 3}};
             for (int i = 0; i < 3; ++i) {
@@ -103,7 +103,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.window->count(MsgDevConnectInfoChange, hall, 1) == 2, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(rig.livePlays(0, hall, 0) && rig.livePlays(1, hall, 1) && rig.livePlays(3, hall, 3),
                                  kWait);
-        QVERIFY(logic.m_realRestoreList.isEmpty());
+        QVERIFY(logic.GetRealRestoreList().isEmpty());
         QVERIFY(rig.livePlays(2, yard, 0));
     }
 
@@ -187,17 +187,16 @@ private slots:
             QVERIFY(rig.liveSlot(pane).nDevId != hall);
         QCOMPARE(rig.alarmSlot(0).nDevId, 0u);
 
-        {
-            const QReadLocker configLock(&logic.m_lockAlarmCfg);
-            QVERIFY(!logic.m_alarmLink.getSource(XMLAlarmSource::makeId(hall, 0, 0).c_str()));
-            QVERIFY(!hasCameraOf(logic.m_alarmLink, XMLAlarmSource::makeId(yard, 0, 0), hall));
-            QVERIFY(hasCameraOf(logic.m_alarmLink, XMLAlarmSource::makeId(yard, 0, 0), yard));
-        }
+        XMLAlarmLink link;
+        logic.CopyAlarmLink(link);
+        QVERIFY(!link.getSource(XMLAlarmSource::makeId(hall, 0, 0).c_str()));
+        QVERIFY(!hasCameraOf(link, XMLAlarmSource::makeId(yard, 0, 0), hall));
+        QVERIFY(hasCameraOf(link, XMLAlarmSource::makeId(yard, 0, 0), yard));
         QTaskInfo after;
         QCOMPARE(logic.m_schemeTask.GetATaskInfo(task.name, after), 0);
         QCOMPARE(after.channels.value(0).size(), 1);
         QCOMPARE(after.channels.value(0).at(0).deviceId, yard);
-        QVERIFY(logic.m_realRestoreList.isEmpty());
+        QVERIFY(logic.GetRealRestoreList().isEmpty());
         QVERIFY(logic.m_unDealAlarmLinks.Entries().isEmpty());
 
         // A device added now gets the id back and inherits nothing.
@@ -205,7 +204,8 @@ private slots:
         newcomer.strTitle = QStringLiteral("Newcomer");
         QCOMPARE(logic.m_devManager.AddDevice(newcomer), 0);
         QCOMPARE(newcomer.nDevId, hall);
-        QVERIFY(!logic.m_alarmLink.getSource(XMLAlarmSource::makeId(hall, 0, 0).c_str()));
+        logic.CopyAlarmLink(link);
+        QVERIFY(!link.getSource(XMLAlarmSource::makeId(hall, 0, 0).c_str()));
         QVERIFY(rig.livePlays(2, yard, 0));
     }
 

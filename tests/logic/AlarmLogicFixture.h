@@ -5,7 +5,7 @@
 // by the alarm tests.
 
 #include "PostedMessage.h"
-#include "QZorvLogic.h"
+#include "QZorvLogicForTest.h"
 #include "FakeNetSdk.h"
 
 #include "LogicMessages.h"
@@ -53,7 +53,7 @@ public:
         appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
         QSystemInfo::SetApplicationDir(appDir);
 
-        logic = std::make_unique<QZorvLogic>();
+        logic = std::make_unique<QZorvLogicForTest>();
         logic->Init();
     }
 
@@ -106,7 +106,7 @@ public:
         return n;
     }
 
-    std::unique_ptr<QZorvLogic> logic;
+    std::unique_ptr<QZorvLogicForTest> logic;
     QString appDir;
 
 private:

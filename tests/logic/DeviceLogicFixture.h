@@ -4,7 +4,7 @@
 // scratch application folder, with every posted message recorded. Shared by the device-operation
 // tests.
 
-#include "QZorvLogic.h"
+#include "QZorvLogicForTest.h"
 
 #include "FakeNetSdk.h"
 #include "FakePlay.h"
@@ -73,7 +73,7 @@ public:
         m_savedCurrentDir = QDir::currentPath();
         QDir::setCurrent(appDir);
 
-        logic = std::make_unique<QZorvLogic>();
+        logic = std::make_unique<QZorvLogicForTest>();
         logic->Init();
     }
 
@@ -130,7 +130,7 @@ public:
         m_posted.clear();
     }
 
-    std::unique_ptr<QZorvLogic> logic;
+    std::unique_ptr<QZorvLogicForTest> logic;
     QString appDir;
 
 private:

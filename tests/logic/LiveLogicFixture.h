@@ -4,7 +4,7 @@
 // and every posted message recorded. Shared by the live, PTZ and rotation tests.
 
 #include "PostedMessage.h"
-#include "QZorvLogic.h"
+#include "QZorvLogicForTest.h"
 #include "FakeNetSdk.h"
 
 #include "FakePlay.h"
@@ -93,7 +93,7 @@ public:
         Singleton<QSystemInfo>::unInstance();
         QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
 
-        logic = std::make_unique<QZorvLogic>();
+        logic = std::make_unique<QZorvLogicForTest>();
         for (QWndOpenInfo& pane : logic->m_realWndInfo) {
             pane.nDecodeType = 0;
             pane.nChannelCount = 1;
@@ -153,7 +153,7 @@ public:
         return taken;
     }
 
-    std::unique_ptr<QZorvLogic> logic;
+    std::unique_ptr<QZorvLogicForTest> logic;
 
 private:
     QObject m_mainWindow;

@@ -3,7 +3,7 @@
 // A logic built outside its singleton over the fake SDK and player, with one logged-in device
 // and one that is not. Shared by the playback and download-list tests.
 
-#include "QZorvLogic.h"
+#include "QZorvLogicForTest.h"
 #include "FakeNetSdk.h"
 
 #include "FakePlay.h"
@@ -32,7 +32,7 @@ public:
         FakePlay::reset();
         Singleton<QSystemInfo>::unInstance();
         QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
-        logic = std::make_unique<QZorvLogic>();
+        logic = std::make_unique<QZorvLogicForTest>();
         addDevice(kDev, kLogin);
         addDevice(kOfflineDev, 0);
     }
@@ -109,5 +109,5 @@ public:
             && !s.bPause && s.nPos == 0 && s.nTotal == 0 && s.nDataLen == 0 && s.recordFile.sizeKB == 0;
     }
 
-    std::unique_ptr<QZorvLogic> logic;
+    std::unique_ptr<QZorvLogicForTest> logic;
 };

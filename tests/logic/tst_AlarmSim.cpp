@@ -64,13 +64,18 @@ private slots:
         QVERIFY2(m_devId != 0, qPrintable(error));
 
         // Motion armed everywhere and listed under its type; motion on channel 0 opens channel 1.
-        m_logic->m_alarmEnable.setTypeEnable(kMotionType, 2);
-        m_logic->m_alarmGlobal.getNotice()->getAlarmOption(kMotionType)->view = 1;
+        XMLAlarmGlobal global;
+        XMLAlarmEnable enable;
+        XMLAlarmLink link;
+        m_logic->CopyAlarmGlobal(global);
+        m_logic->CopyAlarmEnable(enable);
+        m_logic->CopyAlarmLink(link);
+        enable.setTypeEnable(kMotionType, 2);
+        global.getNotice()->getAlarmOption(kMotionType)->view = 1;
         XMLAlarmPolicy policy;
         policy.setCameraId(QByteArray::number(QDevInfo::ChannelId(m_devId, 1)).constData());
-        m_logic->m_alarmLink.addSource(XMLAlarmSource::makeId(m_devId, 0, 0).c_str())
-            ->addAlarmType(kMotionType)
-            ->addPolicy(policy);
+        link.addSource(XMLAlarmSource::makeId(m_devId, 0, 0).c_str())->addAlarmType(kMotionType)->addPolicy(policy);
+        m_logic->SaveAlarmConfig(global, enable, link);
     }
 
     void cleanupTestCase()

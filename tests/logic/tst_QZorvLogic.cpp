@@ -1,4 +1,4 @@
-#include "QZorvLogic.h"
+#include "QZorvLogicForTest.h"
 #include "FakeNetSdk.h"
 #include "Utf8Field.h"
 
@@ -83,7 +83,7 @@ private:
         QSystemInfo::SetApplicationDir(m_appDir);
     }
 
-    void addLoggedInDevice(QZorvLogic& logic, int32_t handle)
+    void addLoggedInDevice(QZorvLogicForTest& logic, int32_t handle)
     {
         QDevInfo dev;
         dev.nDevId = kDev;
@@ -132,7 +132,7 @@ private slots:
         QFETCH(int, timing2);
         QFETCH(int, waitTime);
         useSettings(config);
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         QCOMPARE(Sdk::functions(),
                  (std::vector<std::string>{"CLIENT_Init", "CLIENT_SetNetworkParam", "CLIENT_SetSubconnCallBack",
                                            "CLIENT_SetDVRMessCallBack"}));
@@ -171,7 +171,7 @@ private slots:
         QFETCH(int, alarmPanes);
         QFETCH(int, maxAlarms);
         useSettings(config);
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.m_realWndInfo[3].nChannelCount = 0;
         logic.m_realWndInfo[5].nDecodeType = 2;
         logic.Init();
@@ -196,7 +196,7 @@ private slots:
             QCOMPARE(saved.AddDevice(dev), 0);
             QCOMPARE(saved.WriteDeviceInfoToXML(QDir(m_appDir).filePath(QStringLiteral("Device.xml"))), 0);
         }
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         QDevInfo loaded;
         logic.GetDevice(kDev, loaded);
@@ -207,7 +207,7 @@ private slots:
     {
         fDisConnect disconnect = nullptr;
         {
-            QZorvLogic logic;
+            QZorvLogicForTest logic;
             logic.Init();
             addLoggedInDevice(logic, 77);
             disconnect = Sdk::disconnectCallback();
@@ -225,7 +225,7 @@ private slots:
 
     void disconnectionsAskForARelogin()
     {
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         addLoggedInDevice(logic, 77);
         QDecoderChannelInfo& playing = logic.m_playBackWndInfo[2].channels[0];
@@ -264,7 +264,7 @@ private slots:
 
     void freshPaneRecords()
     {
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         for (const QWndOpenInfo* panes : {logic.m_realWndInfo, logic.m_alarmWndInfo}) {
             const QWndOpenInfo& pane = panes[15];
@@ -298,7 +298,7 @@ private slots:
     {
         QFETCH(int, pane);
         QFETCH(int, result);
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         if (result == 0)
             logic.m_realWndInfo[pane].nPicQuality = 9;
@@ -311,7 +311,7 @@ private slots:
 
     void useStateIsTheSingleSlotsState()
     {
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         logic.m_realWndInfo[4].channels[0].nState = QDecoderChannelInfo::Live;
         logic.m_realWndInfo[4].channels[0].lHandle = 12;
@@ -323,7 +323,7 @@ private slots:
 
     void globalInfoOfAnAlarmType()
     {
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         XMLAlarmOption* motion = logic.m_alarmGlobal.getNotice()->getAlarmOption(3);
         QVERIFY(motion);
@@ -349,7 +349,7 @@ private slots:
     // The login queue reaches the running logic by itself.
     void queueLogsInThroughTheLogic()
     {
-        QZorvLogic logic;
+        QZorvLogicForTest logic;
         logic.Init();
         QDevInfo dev;
         dev.strTitle = QStringLiteral("Dock");

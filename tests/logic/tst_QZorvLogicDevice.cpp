@@ -148,7 +148,7 @@ class tst_QZorvLogicDevice : public QObject
 
 private:
     DeviceLogicFixture m_fixture;
-    QZorvLogic& logic() { return *m_fixture.logic; }
+    QZorvLogicForTest& logic() { return *m_fixture.logic; }
 
     // Device 1001 in live panes 0 (channel 0) and 3 (channel 2, extra stream), alarm pane 1 and
     // playback pane 0; device 1002 in live pane 1, alarm pane 0 and playback pane 1. Returns the

@@ -44,7 +44,7 @@ private slots:
 
     void panesShareOneStreamUntilTheLastCloses()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 0, 2, kWindow, 1), 0);
         QCOMPARE(logic.RealPlay(kDev, 0, 5, kWindow, 0), 201); // shared with the type it was opened with
         QCOMPARE(Sdk::realPlays().size(), size_t(1));
@@ -68,7 +68,7 @@ private slots:
 
     void extraStreamFallsBackToTheMainStream()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 2, 0, kWindow, 1), 201); // channel 2 offers no extra stream
         QCOMPARE(Sdk::realPlays().back().playType, int32_t(KELM_PLAY_MAIN));
         const int port = f.slot(0).nDecoderPort;
@@ -87,7 +87,7 @@ private slots:
 
     void paneShowingTheChannelAlreadyChangesNothing()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 1, 4, kWindow, 1), 0);
         f.takePosted();
         FakePlay::clearCalls();
@@ -99,7 +99,7 @@ private slots:
 
     void replacingAPaneStreamKeepsItsPort()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 0, 6, kWindow, 0), 0);
         const int32_t oldHandle = f.slot(6).lHandle;
         const int port = f.slot(6).nDecoderPort;
@@ -141,7 +141,7 @@ private slots:
         QFETCH(int, busyPaneResult);
         QFETCH(Messages, messages);
         QFETCH(int, portsClosed);
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kOtherDev, 0, 9, kWindow, 0), 0);
         const int32_t oldHandle = f.slot(9).lHandle;
         f.takePosted();
@@ -169,7 +169,7 @@ private slots:
 
     void everyPaneShowingAStreamGetsItsData()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 0, 7, kWindow, 0), 0);
         QCOMPARE(logic.RealPlay(kDev, 0, 1, kWindow, 0), 0);
         QCOMPARE(logic.RealPlay(kDev, 2, 3, kWindow, 0), 0);
@@ -197,7 +197,7 @@ private slots:
 
     void cameraStaysOpenWhileAnAlarmPaneShowsIt()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 3, 0, kWindow, 0), 0);
         {
             const auto locker = WriteLocked(logic.m_lockAlarmWnd);
@@ -214,7 +214,7 @@ private slots:
 
     void dataFlowsWhilePanesOpenAndClose()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         std::atomic<bool> running{true};
         std::atomic<int> delivered{0};
         // Every stream ever handed out gets data from a thread of its own, as the SDK's would.
@@ -257,7 +257,7 @@ private slots:
 
     void channelPlayInfoFiltersByDeviceAndChannel()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         logic.RealPlay(kDev, 0, 0, kWindow, 0);
         logic.RealPlay(kDev, 2, 4, kWindow, 0);
         logic.RealPlay(kOtherDev, 2, 8, kWindow, 0);
@@ -279,7 +279,7 @@ private slots:
 
     void restoreListGivesCopiesOfADevicesEntriesInOrder()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         auto entry = [](int pane, quint32 devId, int channel) {
             QRealRestoreInfo info;
             info.nWnd = pane;
@@ -299,7 +299,7 @@ private slots:
 
     void fluxAsksEachStreamOnce()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QVector<int> flux;
         logic.GetAllWndFlux(flux);
         QCOMPARE(flux, QVector<int>(16, -1));
@@ -327,7 +327,7 @@ private slots:
 
     void frameRateAndDecoderSettings()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealGetFrameRate(0), -1);
         QCOMPARE(logic.RealGetFrameRate(16), -1);
         QCOMPARE(logic.WndAdjustFluency(16, 1), -1);
@@ -377,7 +377,7 @@ private slots:
         QFETCH(int, second);
         QFETCH(int, kind);
         QFETCH(int, result);
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         logic.m_realWndInfo[3].bSchemeLock = true;
         logic.RealPlay(kDev, 2, 3, kWindow, 0);
         logic.m_playBackWndInfo[0].channels[0].lHandle = 77;

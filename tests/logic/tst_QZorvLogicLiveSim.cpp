@@ -55,7 +55,12 @@ private:
     int32_t m_login = 0;
     std::unique_ptr<QWidget> m_panes[2];
 
-    QDecoderChannelInfo slot(int pane) { return m_logic->m_realWndInfo[pane].channels[0]; }
+    QDecoderChannelInfo slot(int pane)
+    {
+        QWndOpenInfo info;
+        m_logic->GetRealPlayWndOpenInfo(pane, info);
+        return info.channels[0];
+    }
 
 private slots:
     void initTestCase()
@@ -64,8 +69,6 @@ private slots:
         QVERIFY2(m_sim.start(QString::fromLatin1(kConfig)), qPrintable(m_sim.error()));
         QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
         m_logic = std::make_unique<QZorvLogic>();
-        for (QWndOpenInfo& pane : m_logic->m_realWndInfo)
-            pane.nChannelCount = 1;
 
         NET_LOGIN_REPLY reply{};
         int32_t error = 0;

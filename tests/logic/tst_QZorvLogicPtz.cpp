@@ -50,7 +50,7 @@ private slots:
 
     void padPressAndRelease()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RunWndRealPTZCommand(kPane, 0, 0, 4, 0, 0), 1);
         QCOMPARE(ptzCommand(), 0);
         QCOMPARE(logic.RunWndRealPTZCommand(kPane, 0, 0, 4, 0, 1), 1);
@@ -65,7 +65,7 @@ private slots:
 
     void paneChangeStopsAContinuousMove()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         logic.RunWndRealPTZCommand(kPane, 2, 0, 4, 0, 0);
         QCOMPARE(logic.StopPTZ(kPane), 0);
         QCOMPARE(ptzCommand(), 128);
@@ -103,7 +103,7 @@ private slots:
         QFETCH(int, then);
         QFETCH(Log, log);
         QFETCH(int, remembered);
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         logic.RunWndRealPTZCommand(kPane, first, 0, 5, 0, 0);
         logic.RunWndRealPTZCommand(kPane, then, 0, 5, 0, 0);
         QCOMPARE(Sdk::ptzLog(), log);
@@ -112,7 +112,7 @@ private slots:
 
     void tourStopLeavesNothingRunning()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         logic.RunWndRealPTZCommand(kPane, 13, 0, 0, 0, 0);
         logic.RunWndRealPTZCommand(kPane, 13, 0, 0, 96, 0);
         QCOMPARE(ptzCommand(), 128);
@@ -135,7 +135,7 @@ private slots:
     {
         QFETCH(int, running);
         QFETCH(Log, stop);
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         logic.RunWndRealPTZCommand(kPane, running, 0, 1, 0, 0);
         const size_t sent = Sdk::ptzLog().size();
         QCOMPARE(logic.StopRealWndPlay(kPane, -1, false), 0);
@@ -148,7 +148,7 @@ private slots:
 
     void panesThatCannotBeSteered()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RunWndRealPTZCommand(16, 0, 0, 1, 0, 0), 0);
         QCOMPARE(logic.RunWndRealPTZCommand(-1, 0, 0, 1, 0, 0), 0);
         QCOMPARE(logic.RunWndRealPTZCommand(0, 0, 0, 1, 0, 0), 1); // idle

@@ -64,7 +64,7 @@ private slots:
 
     void taskClaimsAndEmptiesThePanesWithCameras()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         for (int pane = 0; pane < 4; ++pane)
             QCOMPARE(logic.RealPlay(kDev, pane, pane, kWindow, 0), 0);
         f.takePosted();
@@ -156,7 +156,7 @@ private slots:
 
     void windowsPastTheLivePanesNeverTouchAPane()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QCOMPARE(logic.RealPlay(kDev, 0, 15, kWindow, 0), 0);
         QTaskInfo task;
         task.windowCount = 20;
@@ -181,7 +181,7 @@ private slots:
 
     void stoppingReleasesOnlyTheClaimedPanes()
     {
-        QZorvLogic& logic = *f.logic;
+        QZorvLogicForTest& logic = *f.logic;
         QTaskInfo task;
         task.windowCount = 3;
         task.channels[0] = {camera(kDev, 1, 10)};
