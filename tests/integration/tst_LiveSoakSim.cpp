@@ -32,7 +32,7 @@ private slots:
                                                .arg(round)
                                                .arg(kill ? QStringLiteral("kill") : QStringLiteral("drop"), error)));
         }
-        QVERIFY(rig.logic->m_realRestoreList.isEmpty());
+        QVERIFY(rig.logic->GetRealRestoreList().isEmpty());
         QVERIFY(rig.loggedIn(rig.yard));
     }
 };

@@ -33,7 +33,7 @@ class tst_QZorvLogicAlarmLinkQueue : public QObject
 
 private:
     DeviceLogicFixture m_fixture;
-    QZorvLogic& logic() { return *m_fixture.logic; }
+    QZorvLogicForTest& logic() { return *m_fixture.logic; }
 
     // Motion on the channel links to each camera (device id, channel).
     void link(int channel, const QVector<QPair<quint32, int>>& cameras)

@@ -25,7 +25,7 @@ class tst_QZorvLogicRelogin : public QObject
 
 private:
     DeviceLogicFixture m_fixture;
-    QZorvLogic& logic() { return *m_fixture.logic; }
+    QZorvLogicForTest& logic() { return *m_fixture.logic; }
 
     int relogins()
     {
