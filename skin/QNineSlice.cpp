@@ -4,17 +4,13 @@
 #include <QRect>
 
 namespace {
-// Draws the source part into the target rectangle: unscaled when the sizes agree, else scaled with
-// the aspect ratio ignored. Empty or negative parts draw nothing.
+// Draws the source part into the target rectangle, scaled when the sizes differ (nearest pixel, the
+// aspect ratio ignored). Empty or negative parts draw nothing; what lies outside the source is left out.
 void drawPiece(QPainter& painter, const QPixmap& source, const QRect& from, const QRect& to)
 {
     if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0)
         return;
-    const QPixmap part = source.copy(from);
-    if (part.size() == to.size())
-        painter.drawPixmap(to.topLeft(), part);
-    else
-        painter.drawPixmap(to.topLeft(), part.scaled(to.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    painter.drawPixmap(QRectF(to), source, QRectF(from));
 }
 }
 
