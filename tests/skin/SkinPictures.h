@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -25,6 +26,18 @@ inline QImage Solid(int width, int height, const QColor& colour)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+inline QPixmap SolidPixmap(const QColor& colour)
+{
+    return QPixmap::fromImage(Solid(8, 8, colour));
+}
+
+// Red normal, green over, blue down and yellow disable pictures for a control with load().
+template <class Control>
+void LoadStateColours(Control& control)
+{
+    control.load(SolidPixmap(Qt::red), SolidPixmap(Qt::green), SolidPixmap(Qt::blue), SolidPixmap(Qt::yellow));
 }
 
 // Writes the image as <dir>/<name>.png and returns the path.

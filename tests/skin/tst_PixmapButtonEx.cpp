@@ -1,5 +1,6 @@
 #include "PixmapButtonEx.h"
 
+#include "PointerEvents.h"
 #include "SkinPictures.h"
 
 #include <QApplication>
@@ -21,28 +22,6 @@ private slots:
     void accessibleNameFollowsTheToolTip();
 };
 
-static QPixmap Solid(const QColor& colour)
-{
-    return QPixmap::fromImage(SkinPictures::Solid(8, 8, colour));
-}
-
-static void loadColours(PixmapButtonEx& button)
-{
-    button.load(Solid(Qt::red), Solid(Qt::green), Solid(Qt::blue), Solid(Qt::yellow));
-}
-
-static void enter(QWidget* widget)
-{
-    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(widget, &event);
-}
-
-static void leave(QWidget* widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
-}
-
 void tst_PixmapButtonEx::statePictures_data()
 {
     QTest::addColumn<QString>("steps");
@@ -61,12 +40,12 @@ void tst_PixmapButtonEx::statePictures()
     QFETCH(QString, steps);
     PixmapButtonEx button;
     button.resize(30, 20);
-    loadColours(button);
+    SkinPictures::LoadStateColours(button);
     for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (step == QLatin1String("enter"))
-            enter(&button);
+            PointerEvents::Enter(&button);
         else if (step == QLatin1String("leave"))
-            leave(&button);
+            PointerEvents::Leave(&button);
         else if (step == QLatin1String("press"))
             QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
         else if (step == QLatin1String("release"))
@@ -85,7 +64,8 @@ void tst_PixmapButtonEx::statePictures()
 static void prepareTextButton(PixmapButtonEx& button)
 {
     button.resize(80, 30);
-    button.load(Solid(Qt::black), Solid(Qt::black), Solid(Qt::black), Solid(Qt::black));
+    const QPixmap black = SkinPictures::SolidPixmap(Qt::black);
+    button.load(black, black, black, black);
     QFont font = button.font();
     font.setStyleStrategy(QFont::NoAntialias);
     font.setPixelSize(14);
@@ -133,7 +113,8 @@ void tst_PixmapButtonEx::disabledWithoutPictureLooksOrdinary()
     PixmapButtonEx button;
     button.resize(60, 24);
     button.setText(QStringLiteral("OK"));
-    button.load(Solid(Qt::red), Solid(Qt::green), Solid(Qt::blue), QPixmap());
+    button.load(SkinPictures::SolidPixmap(Qt::red), SkinPictures::SolidPixmap(Qt::green),
+                SkinPictures::SolidPixmap(Qt::blue), QPixmap());
     button.setEnabled(false);
     QPushButton plain(QStringLiteral("OK"));
     plain.resize(60, 24);
@@ -146,7 +127,7 @@ void tst_PixmapButtonEx::releaseOutsideGivesNoClick()
 {
     PixmapButtonEx button;
     button.resize(30, 20);
-    loadColours(button);
+    SkinPictures::LoadStateColours(button);
     QSignalSpy clicked(&button, &QAbstractButton::clicked);
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));

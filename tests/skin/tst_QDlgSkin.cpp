@@ -3,6 +3,7 @@
 #include "PixmapButtonEx.h"
 #include "QPixmapCmbox.h"
 #include "QSkinGeometry.h"
+#include "PointerEvents.h"
 #include "SkinPictures.h"
 #include "TestSupport.h"
 
@@ -470,8 +471,7 @@ void tst_QDlgSkin::buttonsAndComboCutFromTheStateImages()
 
     for (QWidget* control : {static_cast<QWidget*>(button), static_cast<QWidget*>(combo)}) {
         if (state == QLatin1String("over")) {
-            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-            QApplication::sendEvent(control, &enter);
+            PointerEvents::Enter(control);
         } else if (state == QLatin1String("down") && control == button) {
             QTest::mousePress(control, Qt::LeftButton, {}, QPoint(1, 1));
         } else if (state == QLatin1String("disable")) {
@@ -506,8 +506,7 @@ void tst_QDlgSkin::buttonFromASprite()
     QCOMPARE(button->geometry(), QRect(5, 5, 10, 10));
     QCOMPARE(button->accessibleName(), QStringLiteral("Exit"));
     QCOMPARE(QColor(pixelOf(button, 5, 5)), QColor(Qt::red));
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(button, &enter);
+    PointerEvents::Enter(button);
     QCOMPARE(QColor(pixelOf(button, 5, 5)), QColor(Qt::green));
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(QColor(pixelOf(button, 5, 5)), QColor(Qt::blue));

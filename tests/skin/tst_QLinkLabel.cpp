@@ -1,5 +1,7 @@
 #include "QLinkLabel.h"
 
+#include "PointerEvents.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QScrollBar>
@@ -18,18 +20,6 @@ private slots:
 static QColor textColour(const QLinkLabel& label, QPalette::ColorGroup group = QPalette::Active)
 {
     return label.palette().color(group, QPalette::Text);
-}
-
-static void enter(QWidget* widget)
-{
-    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(widget, &event);
-}
-
-static void leave(QWidget* widget)
-{
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(widget, &event);
 }
 
 void tst_QLinkLabel::readOnlyTransparentText()
@@ -61,12 +51,12 @@ void tst_QLinkLabel::hover()
     label.setText(text);
     QCOMPARE(textColour(label), QColor(Qt::white));
 
-    enter(&label);
+    PointerEvents::Enter(&label);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         QCOMPARE(textColour(label, group), lights ? QColor(Qt::red) : QColor(Qt::white));
     QCOMPARE(label.font().underline(), lights);
 
-    leave(&label);
+    PointerEvents::Leave(&label);
     QCOMPARE(textColour(label), QColor(Qt::white));
     QVERIFY(!label.font().underline());
 }
@@ -75,7 +65,7 @@ void tst_QLinkLabel::setTextGoesBackToTheNormalColour()
 {
     QLinkLabel label;
     label.setText(QStringLiteral("first"));
-    enter(&label);
+    PointerEvents::Enter(&label);
     QCOMPARE(textColour(label), QColor(Qt::red));
     label.setText(QStringLiteral("second"));
     QCOMPARE(textColour(label), QColor(Qt::white));

@@ -1,5 +1,6 @@
 #include "QPixmapCmbox.h"
 
+#include "PointerEvents.h"
 #include "SkinPictures.h"
 
 #include <QApplication>
@@ -19,16 +20,12 @@ private slots:
     void pressOpensTheList();
 };
 
-static QPixmap Solid(const QColor& colour)
-{
-    return QPixmap::fromImage(SkinPictures::Solid(8, 8, colour));
-}
-
 void tst_QPixmapCmbox::textStaysLeftOfTheArrow()
 {
     QPixmapCmbox box;
     box.resize(120, 24);
-    box.load(Solid(Qt::black), Solid(Qt::black), Solid(Qt::black), Solid(Qt::black));
+    const QPixmap black = SkinPictures::SolidPixmap(Qt::black);
+    box.load(black, black, black, black);
     QFont font = box.font();
     font.setStyleStrategy(QFont::NoAntialias);
     box.setFont(font);
@@ -46,7 +43,8 @@ void tst_QPixmapCmbox::emptyTextDrawsOnlyThePicture()
 {
     QPixmapCmbox box;
     box.resize(120, 24);
-    box.load(Solid(Qt::black), Solid(Qt::black), Solid(Qt::black), Solid(Qt::black));
+    const QPixmap black = SkinPictures::SolidPixmap(Qt::black);
+    box.load(black, black, black, black);
     box.addItem(QString());
     QVERIFY(BoundsOf(box.grab().toImage(), Qt::white).isNull());
 }
@@ -55,14 +53,12 @@ void tst_QPixmapCmbox::statePictures()
 {
     QPixmapCmbox box;
     box.resize(60, 20);
-    box.load(Solid(Qt::red), Solid(Qt::green), Solid(Qt::blue), Solid(Qt::yellow));
+    SkinPictures::LoadStateColours(box);
     QCOMPARE(QColor(box.grab().toImage().pixel(1, 1)), QColor(Qt::red));
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(&box, &enter);
+    PointerEvents::Enter(&box);
     QCOMPARE(box.state(), int(QStatePixmaps::StateOver));
     QCOMPARE(QColor(box.grab().toImage().pixel(1, 1)), QColor(Qt::green));
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&box, &leave);
+    PointerEvents::Leave(&box);
     QCOMPARE(QColor(box.grab().toImage().pixel(1, 1)), QColor(Qt::red));
     box.setEnabled(false);
     QCOMPARE(QColor(box.grab().toImage().pixel(1, 1)), QColor(Qt::yellow));
@@ -84,7 +80,7 @@ void tst_QPixmapCmbox::pressOpensTheList()
 {
     QPixmapCmbox box;
     box.resize(100, 24);
-    box.load(Solid(Qt::red), Solid(Qt::green), Solid(Qt::blue), Solid(Qt::yellow));
+    SkinPictures::LoadStateColours(box);
     box.addItems({QStringLiteral("Record"), QStringLiteral("Alarm")});
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
