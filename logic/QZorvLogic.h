@@ -47,7 +47,7 @@
 // play-list mutex is never held while m_mutexPlayBack is taken. No pane lock, playback mutex or
 // stream-table lock is held across an SDK call that stops a stream or starts, seeks or stops a
 // playback; the registry lock is never held across any SDK call.
-class QZorvLogic final : public QAlarmInterface
+class QZorvLogic : public QAlarmInterface
 {
 public:
     static constexpr int m_nVideoWndMaxCount = 16;
@@ -57,7 +57,7 @@ public:
     static constexpr int AlarmLinkQueueMax = 256;
 
     QZorvLogic();
-    ~QZorvLogic();
+    virtual ~QZorvLogic(); // virtual: the unit tests build a subclass
     QZorvLogic(const QZorvLogic&) = delete;
     QZorvLogic& operator=(const QZorvLogic&) = delete;
 
