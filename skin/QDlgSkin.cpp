@@ -19,6 +19,9 @@
 namespace {
 constexpr int kSwitchDurationMs = 160;
 
+// Set once the shared animation exists; a window that never switched need not create it to leave.
+bool g_bAnimationCreated = false;
+
 // Every skinned window alive, so that emptying the image cache can drop their borrowed images.
 QSet<QDlgSkin*>& liveWindows()
 {
@@ -40,10 +43,12 @@ QDlgSkin::QDlgSkin(QWidget* parent)
 QDlgSkin::~QDlgSkin()
 {
     liveWindows().remove(this);
-    QPropertyAnimation* animation = Singleton<QPropertyAnimation>::instance();
-    if (animation->targetObject() == this) {
-        animation->stop();
-        animation->setTargetObject(nullptr);
+    if (g_bAnimationCreated) {
+        QPropertyAnimation* animation = Singleton<QPropertyAnimation>::instance();
+        if (animation->targetObject() == this) {
+            animation->stop();
+            animation->setTargetObject(nullptr);
+        }
     }
     releaseImages();
 }
@@ -221,6 +226,7 @@ void QDlgSkin::_SwitchNormalAnim()
 void QDlgSkin::runGeometryAnimation(const QRect& start, const QRect& end)
 {
     QPropertyAnimation* animation = Singleton<QPropertyAnimation>::instance();
+    g_bAnimationCreated = true;
     animation->stop();
     animation->setTargetObject(this);
     animation->setPropertyName("geometry");

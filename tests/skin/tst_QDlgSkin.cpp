@@ -88,6 +88,7 @@ private slots:
     void switchAnimatesBetweenTheStates();
     void firstSwitchOfAMaximisedWindowGoesToTheCentre();
     void switchSlotCallsTheVirtual();
+    void windowGoneDuringItsSwitch();
 
     void buttonsAndComboCutFromTheStateImages_data();
     void buttonsAndComboCutFromTheStateImages();
@@ -443,6 +444,23 @@ void tst_QDlgSkin::switchSlotCallsTheVirtual()
     connect(button, SIGNAL(clicked()), &window, SLOT(OnSwitchSize()));
     button->click();
     QCOMPARE(window.switches, 1);
+}
+
+void tst_QDlgSkin::windowGoneDuringItsSwitch()
+{
+    const QRect available = QSkinGeometry::PrimaryAvailableArea();
+    auto closing = std::make_unique<QDlgSkin>();
+    closing->InitSkinSetting(m_normal, QString(), QString(), QString(), QStringLiteral("400,300"), QString());
+    closing->_ShowCenter();
+    closing->fnSwitchWndSize();
+    closing.reset();
+
+    // The one shared animation serves the next window.
+    QDlgSkin next;
+    next.InitSkinSetting(m_normal, QString(), QString(), QString(), QStringLiteral("400,300"), QString());
+    next._ShowCenter();
+    next.fnSwitchWndSize();
+    QTRY_COMPARE(next.geometry(), available);
 }
 
 void tst_QDlgSkin::buttonsAndComboCutFromTheStateImages_data()
