@@ -130,9 +130,11 @@ void LiveStream::deliver(const uint8_t* data, size_t size, bool key)
 
 void LiveStream::readerLoop()
 {
+    // A stream that stays connected but sends nothing for the wait time is as lost as a closed one.
+    const int silenceLimitMs = SdkCore::instance().timings().waitMs;
     for (;;) {
         Message message;
-        if (m_socket->read(message, -1) != WireSocket::ReadResult::Message || message.type != LiveFrame)
+        if (m_socket->read(message, silenceLimitMs) != WireSocket::ReadResult::Message || message.type != LiveFrame)
             break;
         LiveFrameHeader header;
         const uint8_t* data = nullptr;

@@ -1,9 +1,12 @@
 #include "LoginSession.h"
 
 #include "SdkCore.h"
+#include "SessionLink.h"
 #include "wire/WireAuth.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace kelmsdk {
 
@@ -11,6 +14,7 @@ using namespace kelmwire;
 
 namespace {
 constexpr size_t kMaxQueuedEvents = 1024;
+constexpr size_t kMaxAbandoned = 64;
 }
 
 LoginSession::LoginSession(std::unique_ptr<WireSocket> socket, std::string address, int port)
@@ -39,24 +43,23 @@ std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int
     }
     auto socket = std::make_unique<WireSocket>(fd);
 
-    // Reads the one message expected next; a time-out is error 3, anything else malformed error 0.
-    auto expect = [&](uint16_t type, Message& message) {
-        const WireSocket::ReadResult r = socket->read(message, t.waitMs);
-        if (r == WireSocket::ReadResult::Timeout) {
+    // The whole login, from the hello to the reply, within the wait time. A time-out is error 3,
+    // anything unexpected error 0.
+    const int64_t deadline = monotonicMs() + t.waitMs;
+    auto expect = [&](uint16_t type, uint32_t seq, Message& message) {
+        const Expected got = readExpected(*socket, type, seq, deadline, message);
+        if (got == Expected::Timeout) {
             *error = KELM_LOGIN_ERROR_TIMEOUT;
             setLastError(KELM_NET_ERROR_TIMEOUT);
-            return false;
-        }
-        if (r != WireSocket::ReadResult::Message || message.type != type) {
+        } else if (got == Expected::Wrong) {
             setLastError(KELM_NET_ERROR_NETWORK);
-            return false;
         }
-        return true;
+        return got == Expected::Ok;
     };
 
     Message message;
     HelloMsg hello;
-    if (!expect(Hello, message))
+    if (!expect(Hello, 0, message))
         return nullptr;
     if (!decode(message.payload, hello) || hello.version != kVersion) {
         setLastError(KELM_NET_ERROR_NETWORK);
@@ -65,12 +68,12 @@ std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int
     LoginRequest request;
     request.user = user.substr(0, kMaxUserName);
     loginMac(password, hello.nonce, request.user, request.mac);
-    if (!socket->write(Login, 1, encode(request), t.waitMs)) {
+    if (!socket->write(Login, kOpeningSeq, encode(request), t.waitMs)) {
         setLastError(KELM_NET_ERROR_NETWORK);
         return nullptr;
     }
     LoginReply answer;
-    if (!expect(Login | kReplyBit, message))
+    if (!expect(Login | kReplyBit, kOpeningSeq, message))
         return nullptr;
     if (!decode(message.payload, answer)) {
         setLastError(KELM_NET_ERROR_NETWORK);
@@ -135,7 +138,7 @@ bool LoginSession::request(uint16_t type, const Bytes& payload, Bytes& reply, in
         setLastError(KELM_NET_ERROR_NETWORK);
         return false;
     }
-    m_pending[seq] = Pending();
+    m_pending[seq] = Pending{type};
     lock.unlock();
     const bool sent = m_socket->write(type, seq, payload, waitMs);
     lock.lock();
@@ -145,6 +148,12 @@ bool LoginSession::request(uint16_t type, const Bytes& payload, Bytes& reply, in
     });
     Pending result = std::move(m_pending[seq]);
     m_pending.erase(seq);
+    if (!result.done && sent && !m_lost) {
+        // Its reply may still come.
+        m_abandoned.push_back(seq);
+        if (m_abandoned.size() > kMaxAbandoned)
+            m_abandoned.pop_front();
+    }
     if (!result.done) {
         setLastError(!sent || m_lost ? KELM_NET_ERROR_NETWORK : KELM_NET_ERROR_TIMEOUT);
         return false;
@@ -159,12 +168,29 @@ void LoginSession::push(Event event)
         std::lock_guard<std::mutex> lock(m_eventMutex);
         if (m_stopEvents)
             return;
-        // Each message repeats the device's whole state, so dropping the oldest loses no state.
-        if (m_events.size() >= kMaxQueuedEvents && !event.disconnect)
-            m_events.pop_front();
+        if (!event.disconnect && m_events.size() >= kMaxQueuedEvents)
+            m_events.erase(overflowVictim(event.command));
         m_events.push_back(std::move(event));
     }
     m_eventReady.notify_one();
+}
+
+// A message carries the device's whole state of its kind, so a full queue gives up a message that a
+// newer one of its kind makes useless: the oldest of the incoming kind, else the oldest of a kind
+// queued more than once. No kind's newest state is pushed out by a burst of another.
+std::deque<LoginSession::Event>::iterator LoginSession::overflowVictim(uint32_t command)
+{
+    const auto sameKind = std::find_if(m_events.begin(), m_events.end(), [&](const Event& queued) {
+        return !queued.disconnect && queued.command == command;
+    });
+    if (sameKind != m_events.end())
+        return sameKind;
+    std::unordered_map<uint32_t, int> queued;
+    for (const Event& e : m_events)
+        ++queued[e.command];
+    const auto repeated = std::find_if(m_events.begin(), m_events.end(),
+                                       [&](const Event& e) { return !e.disconnect && queued[e.command] > 1; });
+    return repeated != m_events.end() ? repeated : m_events.begin();
 }
 
 void LoginSession::connectionLost()
@@ -180,6 +206,23 @@ void LoginSession::connectionLost()
         event.disconnect = true;
         push(std::move(event));
     }
+}
+
+bool LoginSession::takeReply(Message& message)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    const auto it = m_pending.find(message.seq);
+    if (it != m_pending.end() && !it->second.done && message.type == (it->second.type | kReplyBit)) {
+        it->second.done = true;
+        it->second.reply = std::move(message.payload);
+        return true;
+    }
+    // The late reply of a request that gave up waiting.
+    const auto late = std::find(m_abandoned.begin(), m_abandoned.end(), message.seq);
+    if (late == m_abandoned.end())
+        return false;
+    m_abandoned.erase(late);
+    return true;
 }
 
 void LoginSession::readerLoop()
@@ -204,14 +247,8 @@ void LoginSession::readerLoop()
         if (message.type == (KeepAlive | kReplyBit))
             continue;
         if (message.type & kReplyBit) {
-            {
-                std::lock_guard<std::mutex> lock(m_pendingMutex);
-                auto it = m_pending.find(message.seq);
-                if (it != m_pending.end()) {
-                    it->second.done = true;
-                    it->second.reply = std::move(message.payload);
-                }
-            }
+            if (!takeReply(message))
+                break; // a reply to nothing we asked: the stream is not ours
             m_pendingChanged.notify_all();
             continue;
         }

@@ -46,6 +46,7 @@ public:
 private:
     struct Pending
     {
+        uint16_t type = 0; // the request's
         bool done = false;
         kelmwire::Bytes reply;
     };
@@ -61,6 +62,10 @@ private:
     void dispatcherLoop();
     void connectionLost();
     void push(Event event);
+    // Under m_eventMutex: the message a full queue gives up for a new one of that command.
+    std::deque<Event>::iterator overflowVictim(uint32_t command);
+    // Under no lock: hands a reply to its waiting request. False for a reply that answers nothing asked.
+    bool takeReply(kelmwire::Message& message);
 
     std::unique_ptr<kelmwire::WireSocket> m_socket;
     std::string m_address;
@@ -74,6 +79,7 @@ private:
     std::mutex m_pendingMutex;
     std::condition_variable m_pendingChanged;
     std::map<uint32_t, Pending> m_pending;
+    std::deque<uint32_t> m_abandoned; // requests that timed out, newest last
 
     std::mutex m_eventMutex;
     std::condition_variable m_eventReady;
