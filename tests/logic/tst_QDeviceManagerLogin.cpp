@@ -3,15 +3,11 @@
 #include "Utf8Field.h"
 
 #include "LogicMessages.h"
+#include "LoopbackListener.h"
 #include "QCommon.h"
 
 #include <QMutex>
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace Sdk = FakeNetSdk;
 
@@ -46,35 +42,7 @@ QList<Posted> posted()
     return g_posted;
 }
 
-// A listening loopback port, so that the reachability test before a login passes.
-class Listener
-{
-public:
-    Listener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        ::listen(m_fd, 16);
-    }
-    ~Listener() { ::close(m_fd); }
-    quint16 port() const { return m_port; }
-    // Stops listening; connections to the port are refused from now on.
-    void close()
-    {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd = -1;
-    quint16 m_port = 0;
-};
+using Listener = LoopbackListener;
 
 // The arguments after the login handle.
 std::vector<int64_t> argsOf(const std::string& function, int index = 0)
