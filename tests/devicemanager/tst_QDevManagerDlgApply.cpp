@@ -263,14 +263,14 @@ private slots:
 
         // While A is logged off, the login thread brings B back.
         bool once = false;
-        FakeNetSdk::onCall("CLIENT_Logout", [&](const FakeNetSdk::Call&) {
+        FakeNetSdk::onCall("CLIENT_Logout", [&] {
             if (std::exchange(once, true))
                 return;
             FakeNetSdk::runOnSdkThread([&] { QCOMPARE(f.logic->DeviceLogin(1002), 0); });
         });
         FakeNetSdk::clearCalls();
         f.dlg->on_btnConfirm_clicked();
-        FakeNetSdk::onCall("CLIENT_Logout", {});
+        FakeNetSdk::onCall("CLIENT_Logout", std::function<void()>());
 
         const QDevInfo b = f.device(1002);
         QCOMPARE(b.strDesc, QStringLiteral("upstairs"));
