@@ -108,7 +108,7 @@ private slots:
         const QDevInfo dock = f.device(1004);
         QCOMPARE(QByteArray(dock.szIp), QByteArray("127.0.0.9"));
         QCOMPARE(dock.nLoginState, 0);
-        QVERIFY(f.logic->m_realRestoreList.isEmpty());
+        QVERIFY(f.logic->GetRealRestoreList().isEmpty());
         QCOMPARE(f.host.forgotten, QList<quint32>{1004});
         QCOMPARE(IdsByTitle(*f.logic).size(), 4);
 
