@@ -1,13 +1,23 @@
 #include "VideoDecoder.h"
 
+#include "DecoderLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+constexpr size_t kMaxUnitsInFlight = 64; // more than any reorder depth
+
+} // namespace
 
 VideoDecoder::VideoDecoder()
 {
+    DecoderLog::install();
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (!codec)
         return;
@@ -32,19 +42,35 @@ VideoDecoder::~VideoDecoder()
     avcodec_free_context(&m_context);
 }
 
-void VideoDecoder::decode(const uint8_t* data, size_t size, std::vector<AVFrame*>& pictures)
+void VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs, int64_t sendTimeUs,
+                          std::vector<DecodedPicture>& pictures)
 {
     if (!m_context || !data || size == 0 || size > (64u << 20))
         return;
     if (av_new_packet(m_packet, int(size)) < 0)
         return;
     std::memcpy(m_packet->data, data, size); // av_new_packet zeroes the padding
+    if (timestampUs != kNoTime) {
+        m_packet->pts = timestampUs;
+        m_sendTimes.emplace_back(timestampUs, sendTimeUs);
+        if (m_sendTimes.size() > kMaxUnitsInFlight)
+            m_sendTimes.pop_front();
+    }
     avcodec_send_packet(m_context, m_packet); // a damaged unit is refused; later ones still decode
     av_packet_unref(m_packet);
     receive(pictures);
 }
 
-void VideoDecoder::receive(std::vector<AVFrame*>& pictures)
+void VideoDecoder::drain(std::vector<DecodedPicture>& pictures)
+{
+    if (!m_context)
+        return;
+    if (avcodec_send_packet(m_context, nullptr) == 0)
+        receive(pictures);
+    flush();
+}
+
+void VideoDecoder::receive(std::vector<DecodedPicture>& pictures)
 {
     for (;;) {
         AVFrame* frame = av_frame_alloc();
@@ -54,10 +80,23 @@ void VideoDecoder::receive(std::vector<AVFrame*>& pictures)
             av_frame_free(&frame);
             return;
         }
-        if (frame->width > 0 && frame->height > 0)
-            pictures.push_back(frame);
-        else
+        if (frame->width <= 0 || frame->height <= 0) {
             av_frame_free(&frame);
+            continue;
+        }
+        DecodedPicture picture;
+        picture.frame = frame;
+        if (frame->pts != AV_NOPTS_VALUE) {
+            picture.timed = true;
+            picture.timestampUs = frame->pts;
+            const auto it = std::find_if(m_sendTimes.begin(), m_sendTimes.end(),
+                                         [&](const auto& entry) { return entry.first == frame->pts; });
+            if (it != m_sendTimes.end()) {
+                picture.sendTimeUs = it->second;
+                m_sendTimes.erase(it);
+            }
+        }
+        pictures.push_back(picture);
     }
 }
 
@@ -65,12 +104,13 @@ void VideoDecoder::flush()
 {
     if (m_context)
         avcodec_flush_buffers(m_context);
+    m_sendTimes.clear();
 }
 
-int VideoDecoder::frameRate() const
+int64_t VideoDecoder::frameIntervalUs() const
 {
     if (!m_context || m_context->framerate.num <= 0 || m_context->framerate.den <= 0)
         return 0;
-    const int rate = int((m_context->framerate.num + m_context->framerate.den / 2) / m_context->framerate.den);
-    return rate > 0 && rate <= 240 ? rate : 0;
+    const int64_t interval = int64_t(m_context->framerate.den) * 1000000 / m_context->framerate.num;
+    return interval >= 1000000 / 240 && interval <= 1000000 ? interval : 0;
 }

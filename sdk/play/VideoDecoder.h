@@ -2,30 +2,50 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 
-// An H.264 decoder over libavcodec (one thread, low delay): one access unit in, its pictures out.
+// A picture out of the decoder, in display order, with the times of the unit it was decoded from.
+struct DecodedPicture
+{
+    AVFrame* frame = nullptr;  // the caller frees it with av_frame_free
+    bool timed = false;        // the unit carried a timestamp
+    int64_t timestampUs = 0;
+    int64_t sendTimeUs = 0;    // 0 unknown
+};
+
+// An H.264 decoder over libavcodec (one thread): one access unit in, the pictures it completes out.
+// A unit's timestamp and send time travel through the decoder with it, so that pictures that come out
+// in display order (B-frames) keep their own.
 class VideoDecoder
 {
 public:
+    static constexpr int64_t kNoTime = INT64_MIN;
+
     VideoDecoder();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     bool isOpen() const { return m_context != nullptr; }
-    // Decodes one access unit; appends the pictures it yields (caller frees them with av_frame_free).
-    void decode(const uint8_t* data, size_t size, std::vector<AVFrame*>& pictures);
+    // Decodes one access unit (timestampUs kNoTime: untimed); appends the pictures it yields.
+    void decode(const uint8_t* data, size_t size, int64_t timestampUs, int64_t sendTimeUs,
+                std::vector<DecodedPicture>& pictures);
+    // End of the data: appends the pictures the decoder still holds back for reordering, then starts afresh.
+    void drain(std::vector<DecodedPicture>& pictures);
     void flush(); // forget references, e.g. after a jump in the stream
-    int frameRate() const; // from the stream's SPS timing, 0 unknown
+    // The stream's frame interval from its SPS timing, 0 unknown.
+    int64_t frameIntervalUs() const;
 
 private:
-    void receive(std::vector<AVFrame*>& pictures);
+    void receive(std::vector<DecodedPicture>& pictures);
 
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;
+    std::deque<std::pair<int64_t, int64_t>> m_sendTimes; // (timestamp, send time) of units in the decoder
 };
