@@ -45,12 +45,48 @@ size_t findSync(const uint8_t* p, size_t n)
 
 } // namespace
 
-void StreamParser::append(const uint8_t* data, size_t size)
+void StreamParser::append(const uint8_t* data, size_t size, bool whole)
 {
     if (!data || size == 0)
         return;
     compact();
     m_buffer.insert(m_buffer.end(), data, data + size);
+    if (whole)
+        m_blockEnds.push_back(m_buffer.size());
+}
+
+bool StreamParser::beginsKeyFrame(const uint8_t* data, size_t size)
+{
+    if (!data)
+        return false;
+    if (size >= kHeaderSize && std::memcmp(data, kMagic, 4) == 0)
+        return (le16(data + 6) & PLAY_FRAME_KEY) != 0;
+    for (size_t i = 0; i + 3 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+            const int type = data[i + 3] & 0x1f;
+            if (type == 5 || type == 7)
+                return true;
+        }
+    }
+    return false;
+}
+
+size_t StreamParser::nextBlockStart()
+{
+    while (!m_blockEnds.empty() && m_blockEnds.front() <= m_pos)
+        m_blockEnds.pop_front();
+    return m_blockEnds.empty() ? SIZE_MAX : m_blockEnds.front();
+}
+
+size_t StreamParser::lieEnd(size_t claimedEnd)
+{
+    for (const size_t start : m_blockEnds) {
+        if (start >= claimedEnd)
+            break;
+        if (start > m_pos && start + 4 <= m_buffer.size() && std::memcmp(m_buffer.data() + start, kMagic, 4) == 0)
+            return start;
+    }
+    return SIZE_MAX;
 }
 
 void StreamParser::reset()
@@ -58,6 +94,7 @@ void StreamParser::reset()
     m_consumed += pendingBytes();
     m_discarded += pendingBytes();
     m_buffer.clear();
+    m_blockEnds.clear();
     m_pos = 0;
     m_scan = 0;
     m_sawVcl = false;
@@ -68,6 +105,10 @@ void StreamParser::compact()
 {
     if (m_pos > 0 && (m_pos >= m_buffer.size() / 2 || m_pos > (1u << 20))) {
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + long(m_pos));
+        while (!m_blockEnds.empty() && m_blockEnds.front() <= m_pos)
+            m_blockEnds.pop_front();
+        for (size_t& end : m_blockEnds)
+            end -= m_pos;
         m_pos = 0;
     }
 }
@@ -125,6 +166,11 @@ StreamParser::Scan StreamParser::nextFramed(AccessUnit& unit)
         discard(1); // not a frame header after all: resynchronise on the next byte
         return Scan::Skipped;
     }
+    const size_t lie = lieEnd(m_pos + headerSize + payload);
+    if (lie != SIZE_MAX) {
+        discard(lie - m_pos); // the unit would run into the next whole block's frame header
+        return Scan::Skipped;
+    }
     if (left < headerSize + payload)
         return Scan::NeedMore;
     unit = AccessUnit();
@@ -136,6 +182,9 @@ StreamParser::Scan StreamParser::nextFramed(AccessUnit& unit)
     m_pos += headerSize;
     m_consumed += headerSize;
     take(payload, unit);
+    const size_t blockStart = nextBlockStart();
+    if (blockStart != SIZE_MAX && blockStart > m_pos && !isMagicPrefix(m_buffer.data() + m_pos, blockStart - m_pos))
+        discard(blockStart - m_pos); // the rest of a whole block whose header claimed too little
     return Scan::Unit;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // One H.264 access unit cut out of the input stream, with what its frame header said (if any).
@@ -19,10 +20,17 @@ struct AccessUnit
 // and its payload) are complete when their payload is; unframed Annex B units end where the next unit
 // begins, or when the caller flushes them (end of data). Bytes that belong to no unit are discarded
 // and counted. Bounded: an unframed unit larger than the payload limit is discarded.
+//
+// Blocks appended as whole come from a source that sends one unit per block (live): a frame header
+// whose unit would run into a later block that begins with a frame header lies about its length, and
+// the parser goes on at that header; what follows a framed unit in its block, if not the start of
+// another frame header, is dropped.
 class StreamParser
 {
 public:
-    void append(const uint8_t* data, size_t size);
+    void append(const uint8_t* data, size_t size, bool whole = false);
+    // The block begins a key frame: a frame header marked so, or Annex B data holding an SPS or IDR slice.
+    static bool beginsKeyFrame(const uint8_t* data, size_t size);
     bool next(AccessUnit& unit);
     // The pending unframed unit, if it holds a slice, as complete (no more data is coming for now).
     bool flush(AccessUnit& unit);
@@ -39,12 +47,15 @@ private:
     void take(size_t size, AccessUnit& unit);
     void discard(size_t size);
     void compact();
+    size_t nextBlockStart();             // the first whole block's start after the pending data; SIZE_MAX if none
+    size_t lieEnd(size_t claimedEnd);    // a whole block's frame header before claimedEnd; SIZE_MAX if none
 
     std::vector<uint8_t> m_buffer;
     size_t m_pos = 0;        // start of the pending data
     size_t m_scan = 0;       // unframed: resume scanning here (offset from m_pos)
     bool m_sawVcl = false;   // unframed: the pending unit holds a slice already
     bool m_haveStart = false; // unframed: the pending data begins with a start code
+    std::deque<size_t> m_blockEnds; // ends of whole blocks in m_buffer, ascending
     uint64_t m_consumed = 0;
     uint64_t m_discarded = 0;
 };
