@@ -106,8 +106,11 @@ struct X11Output::State
     bool createImage(int w, int h)
     {
         destroyImage();
+        // Rows with room to spare: libswscale leaves the last pixels of a row unwritten when the stride is
+        // exactly the width and the width is not a multiple of 8.
+        const unsigned rowPixels = unsigned(w + 15) & ~15u;
         if (useShm) {
-            image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shm, unsigned(w), unsigned(h));
+            image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shm, rowPixels, unsigned(h));
             if (image) {
                 shm.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
                 shm.shmaddr = shm.shmid >= 0 ? static_cast<char*>(shmat(shm.shmid, nullptr, 0)) : reinterpret_cast<char*>(-1);
@@ -132,7 +135,7 @@ struct X11Output::State
             }
             useShm = false; // fall back to plain images from now on
         }
-        image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
+        image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, rowPixels, unsigned(h), 32, 0);
         if (!image)
             return false;
         image->data = static_cast<char*>(std::calloc(size_t(image->bytes_per_line), size_t(h)));
