@@ -37,6 +37,8 @@ constexpr size_t kFileDecodeAhead = 3;   // pictures decoded ahead of the clock 
 constexpr size_t kMaxLatencySamples = 4096;
 constexpr int64_t kDropLeftoversUs = 500000;
 constexpr int64_t kLiveFlushUs = 5000;
+// File mode: no data for this long, and none refused meanwhile (a refused sender retries), ends the data.
+constexpr int64_t kFileEndOfDataUs = 600000;
 constexpr int64_t kDrawCheckUs = 40000; // how soon the end of a drawing is looked for without other reason
 
 } // namespace
@@ -71,6 +73,7 @@ int32_t PlayerPort::openStream(uint32_t bufferSize)
     m_width = m_height = m_nominalRate = 0;
     m_framesShown = m_framesDropped = 0;
     m_firstShowUs = 0;
+    m_lastRefusalUs = 0;
     m_showTimes.clear();
     m_latencies.clear();
     return 1;
@@ -163,7 +166,10 @@ void PlayerPort::clearQueue()
 void PlayerPort::clearSource()
 {
     m_incoming.clear();
+    m_incomingBlocks.clear();
     m_parserBytes = 0;
+    m_assembling = 0;
+    m_skipToKey = false;
     ++m_generation;
 }
 
@@ -173,13 +179,46 @@ int32_t PlayerPort::inputData(const uint8_t* data, uint32_t size)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_open || !data || size == 0)
             return 0;
-        const uint64_t held = m_incoming.size() + m_parserBytes;
-        if (held + size > m_bufferSize)
-            return 0;
+        if (m_mode == PLAY_STREAM_REALTIME) {
+            if (!acceptLive(data, size))
+                return 1; // dropped on the way to the next key frame
+        } else {
+            // The unit still being received does not count: it may be larger than the whole buffer.
+            const uint64_t waiting = waitingBytes();
+            if (waiting > 0 && waiting + size > m_bufferSize) {
+                m_lastRefusalUs = monotonicUs();
+                return 0;
+            }
+        }
         m_incoming.insert(m_incoming.end(), data, data + size);
         wakeLocked();
     }
     return 1;
+}
+
+uint64_t PlayerPort::waitingBytes() const
+{
+    return m_incoming.size() + (m_parserBytes > m_assembling ? m_parserBytes - m_assembling : 0);
+}
+
+bool PlayerPort::acceptLive(const uint8_t* data, uint32_t size)
+{
+    const uint64_t waiting = waitingBytes();
+    if (waiting > 0 && waiting + size > m_bufferSize) {
+        // Behind by a whole buffer: what waits is dropped, and so is everything up to the next key frame.
+        m_framesDropped += uint32_t(m_incomingBlocks.size());
+        clearSource();
+        m_skipToKey = true;
+    }
+    if (m_skipToKey) {
+        if (!StreamParser::beginsKeyFrame(data, size)) {
+            ++m_framesDropped;
+            return false;
+        }
+        m_skipToKey = false;
+    }
+    m_incomingBlocks.push_back(size);
+    return true;
 }
 
 int32_t PlayerPort::pause(uint32_t pause)
@@ -350,14 +389,17 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
     int64_t lastShownTimestamp = 0;
     int64_t lastShowUs = 0;
     int64_t lastInputUs = monotonicUs();
-    int64_t unframedTimestamp = 0;
-    int rate = kDefaultRate;
+    int64_t untimedTimestamp = 0;
+    int64_t intervalUs = 1000000 / kDefaultRate;
+    bool drained = true; // nothing fed since the decoder was last drained
     std::vector<uint8_t> chunk;
-    std::vector<AVFrame*> pictures;
+    std::vector<uint32_t> blocks;
+    std::vector<DecodedPicture> pictures;
 
     for (;;) {
         bool live, paused, smooth, refresh;
         int step, fluency, wakeFd;
+        int64_t lastRefusalUs;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_quit)
@@ -368,9 +410,11 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
                 decoder.flush();
                 clock.restart();
                 generation = m_generation;
-                unframedTimestamp = 0;
+                untimedTimestamp = 0;
+                drained = true;
             }
             chunk.swap(m_incoming);
+            blocks.swap(m_incomingBlocks);
             m_parserBytes += chunk.size();
             live = m_mode == PLAY_STREAM_REALTIME;
             paused = m_paused;
@@ -380,12 +424,23 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             refresh = m_refresh;
             m_refresh = false;
             wakeFd = m_wakeFd;
+            lastRefusalUs = m_lastRefusalUs;
         }
         const int64_t now = monotonicUs();
         if (!chunk.empty()) {
-            parser.append(chunk.data(), chunk.size());
+            if (blocks.empty()) {
+                parser.append(chunk.data(), chunk.size());
+            } else {
+                size_t offset = 0;
+                for (const uint32_t size : blocks) {
+                    parser.append(chunk.data() + offset, size, true);
+                    offset += size;
+                }
+            }
             chunk.clear();
+            blocks.clear();
             lastInputUs = now;
+            drained = false;
         }
 
         if (output.processEvents() || refresh)
@@ -393,50 +448,64 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
 
         // Decode: in live mode all that has come, in file mode a few pictures ahead of the clock.
         // An unframed unit ends where the next begins. Live sources deliver whole units per block, so a
-        // short pause in the data ends one; file data come in arbitrary blocks and are read ahead anyway.
-        const int64_t flushAfterUs = live ? kLiveFlushUs : std::max<int64_t>(20000, 1500000 / rate);
+        // short pause in the data ends one; file data come in arbitrary blocks, and only the end of the
+        // data ends the last unit (and lets the decoder give up the pictures it holds for reordering).
+        const int64_t idleUs = now - (live ? lastInputUs : std::max(lastInputUs, lastRefusalUs));
+        const int64_t flushAfterUs = live ? kLiveFlushUs : kFileEndOfDataUs;
+        const int64_t dropAfterUs = std::max(kDropLeftoversUs, flushAfterUs);
+        const bool endOfData = idleUs >= flushAfterUs;
         bool stale = false;
+        bool assembling = false;
+        bool decodeBlocked = false;
         for (;;) {
             if (!live) {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_queue.size() >= kFileDecodeAhead)
+                decodeBlocked = m_queue.size() >= kFileDecodeAhead;
+                if (decodeBlocked)
                     break;
             }
             AccessUnit unit;
-            if (!parser.next(unit) && !(now - lastInputUs >= flushAfterUs && parser.flush(unit))) {
+            const bool got = parser.next(unit) || (endOfData && parser.flush(unit));
+            if (!got && !live && endOfData && !drained && parser.pendingBytes() == 0) {
+                decoder.drain(pictures);
+                drained = true;
+            } else if (!got) {
                 // Left-overs that no data have completed for a while can never be shown.
-                if (parser.pendingBytes() > 0 && now - lastInputUs >= kDropLeftoversUs)
+                if (parser.pendingBytes() > 0 && idleUs >= dropAfterUs)
                     parser.reset();
+                assembling = true;
                 break;
+            } else {
+                const int64_t timestamp = unit.framed ? unit.timestampUs : VideoDecoder::kNoTime;
+                decoder.decode(unit.data.data(), unit.data.size(), timestamp, unit.sendTimeUs, pictures);
+                if (unit.frameRate > 0 && unit.frameRate <= 240)
+                    intervalUs = 1000000 / int64_t(unit.frameRate);
+                else if (decoder.frameIntervalUs() > 0)
+                    intervalUs = decoder.frameIntervalUs();
             }
-            decoder.decode(unit.data.data(), unit.data.size(), pictures);
-            if (unit.frameRate > 0 && unit.frameRate <= 240)
-                rate = int(unit.frameRate);
-            else if (decoder.frameRate() > 0)
-                rate = decoder.frameRate();
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_generation != generation) {
-                for (AVFrame*& f : pictures)
-                    av_frame_free(&f);
+                for (DecodedPicture& picture : pictures)
+                    av_frame_free(&picture.frame);
                 pictures.clear();
                 stale = true;
                 break;
             }
-            for (AVFrame* f : pictures) {
+            for (const DecodedPicture& picture : pictures) {
                 Picture p;
-                p.frame = f;
-                p.timestampUs = unit.framed ? unit.timestampUs : unframedTimestamp;
-                p.sendTimeUs = unit.framed ? unit.sendTimeUs : 0;
-                unframedTimestamp += 1000000 / rate;
-                m_width = f->width;
-                m_height = f->height;
+                p.frame = picture.frame;
+                p.timestampUs = picture.timed ? picture.timestampUs : untimedTimestamp;
+                p.sendTimeUs = picture.sendTimeUs;
+                untimedTimestamp += intervalUs;
+                m_width = picture.frame->width;
+                m_height = picture.frame->height;
                 m_queue.push_back(p);
             }
             pictures.clear();
-            m_nominalRate = rate;
-            if (live) {
-                // Latency must not grow: keep at most fluency + 1 pictures, dropping the oldest.
-                while (m_queue.size() > size_t(fluency) + 1) {
+            m_nominalRate = int32_t((1000000 + intervalUs / 2) / intervalUs);
+            if (live && m_queue.size() > size_t(fluency) + 1) {
+                // Behind by more than the fluency level: go on with the newest picture.
+                while (m_queue.size() > 1) {
                     av_frame_free(&m_queue.front().frame);
                     m_queue.pop_front();
                     ++m_framesDropped;
@@ -448,8 +517,10 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             continue;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_generation == generation)
+            if (m_generation == generation) {
                 m_parserBytes = parser.pendingBytes();
+                m_assembling = assembling ? m_parserBytes : 0;
+            }
         }
 
         // Pace and show.
@@ -466,10 +537,9 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_queue.empty()) {
                 const Picture& front = m_queue.front();
-                const int64_t interval = 1000000 / rate;
                 int64_t due;
-                if (live) // as it comes; a backlog is spread at a slightly higher rate than the stream's
-                    due = m_queue.size() > 1 ? lastShowUs + interval * 9 / 10 : now;
+                if (live) // as it comes; a backlog is caught up at twice the stream's rate
+                    due = m_queue.size() > 1 ? lastShowUs + intervalUs / 2 : now;
                 else
                     due = clock.dueTime(front.timestampUs, now);
                 if (due <= now) {
@@ -495,9 +565,13 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             noteShown(shownAt, next.sendTimeUs);
             continue; // look at the queue again at once
         }
-        if (parser.pendingBytes() > 0) {
-            const int64_t after = now - lastInputUs < flushAfterUs ? flushAfterUs : kDropLeftoversUs;
-            waitUs = std::min(waitUs, std::max<int64_t>(1000, lastInputUs + after - now));
+        // Wake up to end a unit or the data, or to drop left-overs, unless decoding waits for the clock.
+        if (!decodeBlocked) {
+            const bool pending = parser.pendingBytes() > 0;
+            if ((pending || (!live && !drained)) && idleUs < flushAfterUs)
+                waitUs = std::min(waitUs, std::max<int64_t>(1000, flushAfterUs - idleUs));
+            else if (pending && idleUs < dropAfterUs)
+                waitUs = std::min(waitUs, std::max<int64_t>(1000, dropAfterUs - idleUs));
         }
 
         // The server's report that a picture is drawn need not wake the thread by itself: it is read

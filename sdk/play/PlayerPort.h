@@ -55,6 +55,8 @@ private:
     };
 
     void run(PLAY_HWND window, uint64_t session);
+    bool acceptLive(const uint8_t* data, uint32_t size); // under m_mutex
+    uint64_t waitingBytes() const;                       // under m_mutex: what the buffer bound applies to
     void stopThread(std::unique_lock<std::mutex>& control);
     void clearQueue();      // under m_mutex
     void clearSource();     // under m_mutex
@@ -67,7 +69,11 @@ private:
     uint32_t m_mode = PLAY_STREAM_REALTIME;
     uint32_t m_bufferSize = 0;
     std::vector<uint8_t> m_incoming;
+    std::vector<uint32_t> m_incomingBlocks; // live: the sizes of the blocks in m_incoming, one unit each
     uint64_t m_parserBytes = 0; // taken by the thread and not yet decoded into a queued picture
+    uint64_t m_assembling = 0;  // of those, the unit still being received (it may exceed the buffer)
+    int64_t m_lastRefusalUs = 0;
+    bool m_skipToKey = false;   // live: the buffer overflowed, data are dropped up to the next key frame
     uint64_t m_generation = 0;  // bumped when the source buffer is emptied
     std::deque<Picture> m_queue;
     int m_showing = 0;          // a picture taken from the queue and being drawn
