@@ -32,8 +32,9 @@ void PictureScaler::reset()
 int PictureScaler::exactReduction(int srcWidth, int srcHeight, int srcFormat, int dstWidth, int dstHeight,
                                   bool smooth)
 {
+    // The chroma planes must shrink exactly too (an even target).
     if (smooth || (srcFormat != AV_PIX_FMT_YUV420P && srcFormat != AV_PIX_FMT_YUVJ420P) || dstWidth <= 0 ||
-        dstHeight <= 0)
+        dstHeight <= 0 || dstWidth % 2 || dstHeight % 2)
         return 1;
     for (const int factor : {2, 4})
         if (srcWidth == factor * dstWidth && srcHeight == factor * dstHeight)

@@ -11,7 +11,7 @@ struct SwsContext;
 
 // Scales a decoded picture and converts it to a packed RGB format, straight into the caller's pixels:
 // in one libswscale pass, or, for an exact 2:1 or 4:1 reduction of a 4:2:0 picture at fast quality, by
-// averaging its planes down first and converting at the same size (libswscale's cheap unscaled path).
+// averaging its planes down first (to an even size) and converting at the same size (libswscale's cheap unscaled path).
 // The context is kept while the picture's size and format, the target and the quality stay the same
 // (sws_getCachedContext would not keep it for formats it normalises, e.g. BGR0).
 class PictureScaler

@@ -50,6 +50,32 @@ bool feed(int32_t port, const QByteArray& data)
     return PLAY_InputData(port, reinterpret_cast<const uint8_t*>(data.constData()), uint32_t(data.size())) != 0;
 }
 
+H264Encoder::Options bFrames(int fpsNum = 25, int fpsDen = 1)
+{
+    H264Encoder::Options o;
+    o.profile = QStringLiteral("high");
+    o.bFrames = 2;
+    o.bPyramid = true;
+    o.fpsNum = fpsNum;
+    o.fpsDen = fpsDen;
+    return o;
+}
+
+// Feeds data in blocks, offering a refused block again as the SDK does.
+bool feedInBlocks(int32_t port, const QByteArray& data, int block)
+{
+    for (int pos = 0; pos < data.size(); pos += block) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!feed(port, data.mid(pos, block))) {
+            if (waited.elapsed() > 20000)
+                return false;
+            QThread::msleep(10);
+        }
+    }
+    return true;
+}
+
 const QList<Unit>& cif()
 {
     static const QList<Unit> units = TestStream::encode(QSize(352, 288), 25, 50);
@@ -81,6 +107,13 @@ private slots:
     void damagedStreamsNeverCrash_data();
     void damagedStreamsNeverCrash();
     void portsRunConcurrently();
+    void fileModePlaysBFrameStreamsWhole_data();
+    void fileModePlaysBFrameStreamsWhole();
+    void bFramesPlayAtTheStreamsRate();
+    void unitLargerThanTheBufferPlays_data();
+    void unitLargerThanTheBufferPlays();
+    void liveHeaderWithAFalseLengthResynchronises();
+    void liveNeverRefusesAndSkipsToAKeyFrame();
 };
 
 void tst_KelmPlay::cleanup()
@@ -437,6 +470,107 @@ void tst_KelmPlay::portsRunConcurrently()
         QCOMPARE(i.framesShown + i.framesDropped, uint32_t(units.size()));
         close(port);
     }
+}
+
+void tst_KelmPlay::fileModePlaysBFrameStreamsWhole_data()
+{
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<int>("fpsDen");
+    QTest::newRow("framed") << true << 1;
+    QTest::newRow("raw") << false << 1;
+    QTest::newRow("raw, 12.5 fps") << false << 2;
+}
+
+void tst_KelmPlay::fileModePlaysBFrameStreamsWhole()
+{
+    // Every picture is shown, the last ones the decoder holds back for reordering too.
+    QFETCH(bool, framed);
+    QFETCH(int, fpsDen);
+    const QList<Unit> units = TestStream::encode(QSize(352, 288), bFrames(25, fpsDen), 20);
+    QVERIFY(open(20, PLAY_STREAM_FILE, kLiveBuffer));
+    PLAY_Fast(20);
+    PLAY_Fast(20);
+    QVERIFY(feed(20, framed ? TestStream::framedStream(units, 25) : TestStream::raw(units)));
+    QTRY_VERIFY_WITH_TIMEOUT(empty(20) && info(20).framesShown == uint32_t(units.size()), 20000);
+    QCOMPARE(info(20).framesDropped, 0u);
+    QCOMPARE(info(20).nominalRate, fpsDen == 1 ? 25 : 13);
+}
+
+void tst_KelmPlay::bFramesPlayAtTheStreamsRate()
+{
+    // Two seconds of the same pictures, with and without B-frames, side by side: paced by each
+    // picture's own timestamp, both play at the same rate.
+    const QList<Unit> plain = TestStream::encode(QSize(352, 288), 25, 50);
+    const QList<Unit> reordered = TestStream::encode(QSize(352, 288), bFrames(), 50);
+    QVERIFY(open(21, PLAY_STREAM_FILE, kLiveBuffer));
+    QVERIFY(open(22, PLAY_STREAM_FILE, kLiveBuffer));
+    QVERIFY(feed(21, TestStream::framedStream(plain, 25)));
+    QVERIFY(feed(22, TestStream::framedStream(reordered, 25)));
+    QTRY_VERIFY_WITH_TIMEOUT(empty(21), 20000);
+    const uint32_t shown = info(22).framesShown;
+    QVERIFY2(shown >= 40, qPrintable(QString::number(shown)));
+    QTRY_VERIFY_WITH_TIMEOUT(info(22).framesShown == 50, 20000);
+}
+
+void tst_KelmPlay::unitLargerThanTheBufferPlays_data()
+{
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("framed") << true;
+    QTest::newRow("raw") << false;
+}
+
+void tst_KelmPlay::unitLargerThanTheBufferPlays()
+{
+    // Key frames of several hundred KB fed in 32 KB blocks into the playback buffer of 100 KB.
+    QFETCH(bool, framed);
+    H264Encoder::Options o;
+    o.profile = QStringLiteral("high");
+    o.crf = 4;
+    o.keyInterval = 3;
+    static const QList<Unit> units = TestStream::encodeNoise(QSize(704, 576), o, 6);
+    QVERIFY(units.size() == 6 && units[0].data.size() > int(kFileBuffer));
+    QVERIFY(open(23, PLAY_STREAM_FILE, kFileBuffer));
+    QVERIFY(feedInBlocks(23, framed ? TestStream::framedStream(units, 25) : TestStream::raw(units), 32768));
+    QTRY_VERIFY_WITH_TIMEOUT(empty(23) && info(23).framesShown == uint32_t(units.size()), 20000);
+}
+
+void tst_KelmPlay::liveHeaderWithAFalseLengthResynchronises()
+{
+    // One bit flipped in a frame header's length: the units after it play on at once.
+    const QList<Unit> units = cif().mid(0, 25);
+    QVERIFY(open(24, PLAY_STREAM_REALTIME, kLiveBuffer));
+    PLAY_AdjustFluency(24, 6);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(feed(24, TestStream::framed(units[i], i * 40000, 25)));
+    QTRY_COMPARE(info(24).framesShown + info(24).framesDropped, 5u);
+    QByteArray damaged = TestStream::framed(units[5], 5 * 40000, 25);
+    damaged[10] = char(damaged[10] ^ 0x04); // payload length + 256 KB
+    QVERIFY(feed(24, damaged));
+    for (int i = 6; i < units.size(); ++i) {
+        QVERIFY(feed(24, TestStream::framed(units[i], i * 40000, 25)));
+        QThread::msleep(5);
+    }
+    // The damaged unit is lost; the decoder conceals the gap in the P-frames after it.
+    QTRY_VERIFY_WITH_TIMEOUT(info(24).framesShown + info(24).framesDropped >= uint32_t(units.size()) - 1, 5000);
+    QTRY_VERIFY(empty(24));
+}
+
+void tst_KelmPlay::liveNeverRefusesAndSkipsToAKeyFrame()
+{
+    // A live port that does not keep up (not playing yet) takes every block, dropping what waits when
+    // its buffer is full; playing starts at a key frame.
+    const QList<Unit> units = TestStream::encode(QSize(352, 288), 25, 40); // key frames at 0 and 25
+    QVERIFY(PLAY_SetStreamOpenMode(25, PLAY_STREAM_REALTIME));
+    QVERIFY(PLAY_OpenStream(25, nullptr, 0, 16 * 1024));
+    for (int i = 0; i < units.size(); ++i)
+        QVERIFY2(feed(25, TestStream::framed(units[i], i * 40000, 25)), qPrintable(QString::number(i)));
+    QVERIFY(PLAY_GetSourceBufferRemain(25) <= 16 * 1024);
+    QVERIFY(info(25).framesDropped > 0);
+    QVERIFY(PLAY_Play(25, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(empty(25), 10000);
+    const PLAY_PICTURE_INFO i = info(25);
+    QVERIFY(i.framesShown > 0);
+    QCOMPARE(i.framesShown + i.framesDropped, uint32_t(units.size()));
 }
 
 int main(int argc, char** argv)

@@ -19,8 +19,39 @@ namespace {
 
 constexpr int32_t kPort = 7;
 
-// The last picture of a stream, decoded and scaled the way the player does it (fast bilinear).
-QImage decodedPicture(const QList<Unit>& units, const QSize& size)
+// A picture converted to 32-bit RGB at a size with libswscale: in one pass with fast bilinear scaling,
+// as the player scales in general; or, for an exact reduction, reduced in YUV with an area average and
+// then converted at the same size. The rows have room to spare (libswscale may leave the last pixels of
+// a row that has none unwritten).
+QImage converted(const AVFrame* frame, const QSize& size, bool area)
+{
+    AVFrame* reduced = nullptr;
+    if (area) {
+        reduced = av_frame_alloc();
+        reduced->format = frame->format;
+        reduced->width = size.width();
+        reduced->height = size.height();
+        av_frame_get_buffer(reduced, 0);
+        SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+                                         size.height(), AVPixelFormat(frame->format), SWS_AREA, nullptr, nullptr,
+                                         nullptr);
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, reduced->data, reduced->linesize);
+        sws_freeContext(sws);
+        frame = reduced;
+    }
+    QImage padded(QSize((size.width() + 15) & ~15, size.height()), QImage::Format_RGB32);
+    SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
+                                     size.height(), AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    uint8_t* dst[4] = {padded.bits(), nullptr, nullptr, nullptr};
+    int stride[4] = {int(padded.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+    sws_freeContext(sws);
+    av_frame_free(&reduced);
+    return padded.copy(QRect(QPoint(0, 0), size));
+}
+
+// The last picture of a stream, decoded and converted to a size.
+QImage decodedPicture(const QList<Unit>& units, const QSize& size, bool area = false)
 {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
@@ -35,15 +66,8 @@ QImage decodedPicture(const QList<Unit>& units, const QSize& size)
         memcpy(packet->data, u.data.constData(), size_t(u.data.size()));
         avcodec_send_packet(ctx, packet);
         av_packet_unref(packet);
-        while (avcodec_receive_frame(ctx, frame) == 0) {
-            image = QImage(size, QImage::Format_RGB32);
-            SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
-                                             size.height(), AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-            uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-            int stride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
-            sws_freeContext(sws);
-        }
+        while (avcodec_receive_frame(ctx, frame) == 0)
+            image = converted(frame, size, area);
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -150,21 +174,34 @@ void tst_PlayerWindow::startPlaying(QWidget& pane, const QList<Unit>& units)
 
 void tst_PlayerWindow::drawsTheDecodedPicture_data()
 {
+    QTest::addColumn<QSize>("pictureSize");
     QTest::addColumn<QSize>("paneSize");
-    QTest::newRow("picture's own size") << QSize(352, 288);
-    QTest::newRow("scaled down") << QSize(200, 150);
-    QTest::newRow("scaled up") << QSize(704, 576);
+    QTest::addColumn<bool>("exactReduction");
+    QTest::newRow("picture's own size") << QSize(352, 288) << QSize(352, 288) << false;
+    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << false;
+    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << false;
+    // Every column drawn, also the last ones of a row as wide as the picture.
+    QTest::newRow("own size, width 706") << QSize(706, 288) << QSize(706, 288) << false;
+    QTest::newRow("own size, width 642") << QSize(642, 240) << QSize(642, 240) << false;
+    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << true;
+    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << true;
+    QTest::newRow("half to an odd size: scaled") << QSize(706, 578) << QSize(353, 289) << false;
 }
 
 void tst_PlayerWindow::drawsTheDecodedPicture()
 {
+    QFETCH(QSize, pictureSize);
     QFETCH(QSize, paneSize);
+    QFETCH(bool, exactReduction);
+    const QList<Unit> units = pictureSize == QSize(352, 288)
+                                  ? m_units
+                                  : TestStream::encode(pictureSize, 25, 5, QStringLiteral("Gate 1"));
     Pane pane;
     pane.resize(paneSize);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
-    startPlaying(pane, m_units);
-    const QImage expected = decodedPicture(m_units, paneSize);
+    startPlaying(pane, units);
+    const QImage expected = decodedPicture(units, paneSize, exactReduction);
     QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
