@@ -20,9 +20,9 @@ namespace {
 constexpr int32_t kPort = 7;
 
 // A picture converted to 32-bit RGB at a size with libswscale: in one pass with fast bilinear scaling,
-// as the player scales in general; or, for an exact reduction, reduced in YUV with an area average and
-// then converted at the same size. The rows have room to spare (libswscale may leave the last pixels of
-// a row that has none unwritten).
+// as the player scales in general; or, for an exact reduction, each plane reduced by averaging whole
+// blocks and then converted at the same size. The rows have room to spare (libswscale may leave the
+// last pixels of a row that has none unwritten).
 QImage converted(const AVFrame* frame, const QSize& size, bool area)
 {
     AVFrame* reduced = nullptr;
@@ -32,11 +32,19 @@ QImage converted(const AVFrame* frame, const QSize& size, bool area)
         reduced->width = size.width();
         reduced->height = size.height();
         av_frame_get_buffer(reduced, 0);
-        SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
-                                         size.height(), AVPixelFormat(frame->format), SWS_AREA, nullptr, nullptr,
-                                         nullptr);
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, reduced->data, reduced->linesize);
-        sws_freeContext(sws);
+        const int factor = frame->width / size.width();
+        for (int plane = 0; plane < 3; ++plane) {
+            const int shift = plane == 0 ? 0 : 1;
+            for (int y = 0; y < (size.height() >> shift); ++y)
+                for (int x = 0; x < (size.width() >> shift); ++x) {
+                    int sum = 0;
+                    for (int dy = 0; dy < factor; ++dy)
+                        for (int dx = 0; dx < factor; ++dx)
+                            sum += frame->data[plane][(y * factor + dy) * frame->linesize[plane] + x * factor + dx];
+                    reduced->data[plane][y * reduced->linesize[plane] + x] =
+                        uint8_t((sum + factor * factor / 2) / (factor * factor));
+                }
+        }
         frame = reduced;
     }
     QImage padded(QSize((size.width() + 15) & ~15, size.height()), QImage::Format_RGB32);
