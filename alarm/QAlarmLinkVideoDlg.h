@@ -3,15 +3,55 @@
 #include "AlarmLinkInfo.h"
 #include "QDlgSkin.h"
 
+#include <QTimer>
+
+class PixmapButtonEx;
+class QAutoRun;
 class QPaneWall;
 
-// Stand-in for the alarm-linked video window until it is built: a hidden skinned window without
-// panes that drops the links it is handed.
+// The pop-up window in which alarm linkage shows live video: a link goes to the pane showing the
+// same link, a free pane, or (for a type with link priority) a pane of another alarm, else it
+// waits in the logic's pending-link queue; each pane is released or refilled from the queue when
+// its stay ends. The logic keeps the panes' state, streams and the queue.
 class QAlarmLinkVideoDlg : public QDlgSkin
 {
-public:
-    explicit QAlarmLinkVideoDlg(QWidget* parent) : QDlgSkin(parent) {}
+    Q_OBJECT
 
-    int OpenAlarmLink(const AlarmLinkInfo&) { return 0; }
-    QPaneWall* GetPaneWall() const { return nullptr; }
+public:
+    explicit QAlarmLinkVideoDlg(QWidget* parent);
+    ~QAlarmLinkVideoDlg() override;
+
+    // Shows the window and shows or queues the link; always 0.
+    int OpenAlarmLink(const AlarmLinkInfo& link);
+
+    // The queue that logs in a link's device when it is not logged in (the main window's).
+    void SetLoginQueue(QAutoRun* queue) { m_pLoginQueue = queue; }
+    QPaneWall* GetPaneWall() const { return m_pPaneWall; }
+
+    // Whether a pane opened at openTime with that stay has expired at now (seconds; the difference is
+    // unsigned, so a clock set back ends the stay).
+    static bool StayExpired(quint32 now, qint32 openTime, qint32 staySeconds);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void on_update_alarmstate();
+    void on_close_alarmWnd(int nWndNum);
+    void on_videownd_sizeChanged();
+
+private:
+    void OpenAlarmLinkByOrder(const AlarmLinkInfo& link);
+    void OpenAlarmLinkVideo(int pane, const AlarmLinkInfo& link);
+    // The next pending link into the pane; false when none can be shown.
+    bool OpenNextPendingLink(int pane);
+    void SendPreset(int pane, const AlarmLinkInfo& link);
+
+    QPaneWall* m_pPaneWall = nullptr;
+    PixmapButtonEx* m_pExitButton = nullptr;
+    PixmapButtonEx* m_pSwitchButton = nullptr;
+    QTimer m_stateTimer;
+    QAutoRun* m_pLoginQueue = nullptr;
 };

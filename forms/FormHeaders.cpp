@@ -6,3 +6,4 @@
 #include "ui_QAlarmLinkPage.h"
 #include "ui_QCardDlg.h"
 #include "ui_QDevQueryFilePage.h"
+#include "ui_QDevAlarmHistoryDlg.h"

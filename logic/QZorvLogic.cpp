@@ -54,15 +54,24 @@ QZorvLogic* QZorvLogic::Active()
     return s_active.load();
 }
 
+int QZorvLogic::AlarmPaneCountFor(int setting)
+{
+    if (setting < 1 || setting > AlarmWndMaxCount)
+        return DefaultAlarmWndCount;
+    for (int layout : {1, 4, 6, 7, 8, 9, 13, 16}) {
+        if (layout >= setting)
+            return layout;
+    }
+    return AlarmWndMaxCount;
+}
+
 void QZorvLogic::Init()
 {
     m_bInited = true;
     const QSystemInfo& settings = Settings();
 
     const _systemconfig_tag& config = settings.sysConfig;
-    const int alarmWndCount = config.nAlarmVideoSubWndCount;
-    m_nAlarmWndCount = (alarmWndCount >= 1 && alarmWndCount <= AlarmWndMaxCount)
-                           ? alarmWndCount : DefaultAlarmWndCount;
+    m_nAlarmWndCount = AlarmPaneCountFor(config.nAlarmVideoSubWndCount);
 
     m_devManager.SetDeviceMaxCount(unsigned(QSystemInfo::BoundedDevMaxCount(config.nDevMaxCount)));
     m_devManager.ReadDeviceInfo(config.strDeviceXmlPath);

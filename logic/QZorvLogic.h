@@ -65,6 +65,11 @@ public:
     // construction.
     void Init();
 
+    // The number of alarm-linked panes for the setting: the smallest pane layout that holds that
+    // many panes (1, 4, 6, 7, 8, 9, 13 or 16), the default 4 outside 1 to 16. The alarm window's
+    // grid shows exactly these panes.
+    static int AlarmPaneCountFor(int setting);
+
     // The logic while it exists, without creating one: SDK callbacks that come late find none.
     static QZorvLogic* Active();
 

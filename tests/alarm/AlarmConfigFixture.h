@@ -3,6 +3,8 @@
 // A logic built outside its singleton over the fake SDK and player, in a fresh application
 // folder, with the message box, the file dialogs, the posted messages and the notices recorded.
 
+#include "FakeNetSdk.h"
+#include "FakePlay.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QLogicReceivers.h"
@@ -55,8 +57,11 @@ public:
         QCommon::SetFileDialogHook([this](QCommon::FileDialogKind, QWidget*, const QString&, const QString&,
                                           const QString&) { return fileAnswer; });
         QMainWindowServices::Install(this);
+        FakeNetSdk::reset();
+        FakePlay::reset();
         logic = std::make_unique<QZorvLogic>();
         logic->Init();
+        logic->m_ptz.SetPauseFunction(FakeNetSdk::notePause);
     }
 
     void tearDown()
@@ -77,7 +82,7 @@ public:
     // A registered device with channels named "<title> cam N" unless names are given, and alarm
     // inputs named "<title> in N".
     void addDevice(quint32 id, const QString& title, int channels, int inputs, const char* type = "DVR",
-                   const QStringList& names = {})
+                   const QStringList& names = {}, int32_t loginHandle = 0)
     {
         auto dev = std::make_unique<QDevInfo>();
         dev->nDevId = id;
@@ -93,7 +98,15 @@ public:
             dev->alarmInInfo[i].strName = QStringLiteral("%1 in %2").arg(title).arg(i + 1);
             dev->alarmInInfo[i].nAlarmChnId = QDevInfo::AlarmInId(id, i);
         }
+        dev->nLoginState = loginHandle != 0 ? 1 : 0;
+        dev->lLoginHandle = loginHandle;
         QCOMPARE(logic->m_devManager.AddDevice(*dev), 0);
+    }
+
+    // A device logged in with that SDK handle.
+    void addLoggedInDevice(quint32 id, const QString& title, int channels, int32_t loginHandle)
+    {
+        addDevice(id, title, channels, 0, "DVR", {}, loginHandle);
     }
 
     void ShowNotice(const QString& title, const QString& text, int, uint32_t, uint32_t, uint32_t) override

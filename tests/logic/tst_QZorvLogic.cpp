@@ -161,6 +161,15 @@ private slots:
         QTest::newRow("0 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=0\n") << 4 << 1000;
         QTest::newRow("17 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=17\n") << 4 << 1000;
         QTest::newRow("-3 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=-3\n") << 4 << 1000;
+        // Counts between the pane layouts take the next layout, so the window shows every pane used.
+        QTest::newRow("2 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=2\n") << 4 << 1000;
+        QTest::newRow("3 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=3\n") << 4 << 1000;
+        QTest::newRow("5 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=5\n") << 6 << 1000;
+        QTest::newRow("9 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=9\n") << 9 << 1000;
+        QTest::newRow("10 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=10\n") << 13 << 1000;
+        QTest::newRow("12 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=12\n") << 13 << 1000;
+        QTest::newRow("14 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=14\n") << 16 << 1000;
+        QTest::newRow("15 panes") << QByteArray("Zorv_AlarmVideoSubWndCount=15\n") << 16 << 1000;
         QTest::newRow("few alarms") << QByteArray("MaxAlarmRecordInfo=20\n") << 4 << 20;
         QTest::newRow("too many alarms") << QByteArray("MaxAlarmRecordInfo=5000\n") << 4 << 1000;
     }
