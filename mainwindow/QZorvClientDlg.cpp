@@ -64,6 +64,7 @@ void QZorvClientDlg::Init()
     QLogicReceivers::SetMainWindow(this);
     QMainWindowServices::Install(this);
     m_pAutoRun = new QAutoRun();
+    m_pAlarmLinkVideoDlg->SetLoginQueue(m_pAutoRun);
     m_pAutoRun->StartDevLoginThread();
     m_timerFlux.start(1000);
 }
