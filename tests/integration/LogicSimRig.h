@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace LogicSim {
@@ -112,10 +113,17 @@ public:
         return n;
     }
 
+    // Where alarm links go instead of the stand-in's own opening (a real alarm-linked video window).
+    std::function<void(const AlarmLinkInfo&)> alarmLinkWindow;
+
     // The alarm-linked video window's opening of a link: the pane that shows it already, else a free
     // one; the camera goes to the link's preset once its video is open.
     void OpenAlarmLink(const AlarmLinkInfo& link)
     {
+        if (alarmLinkWindow) {
+            alarmLinkWindow(link);
+            return;
+        }
         int pane = m_logic.AlarmWndSameAlarmLinkOpenDeal(link);
         if (pane < 0) {
             pane = m_logic.GetUnUsedAlarmWndNum();
@@ -285,7 +293,8 @@ public:
     }
 
     // A monitoring link from motion on a channel of the device to a camera, with a preset.
-    void linkMotion(quint32 alarmDev, int alarmChannel, quint32 cameraDev, int cameraChannel, int preset)
+    void linkMotion(quint32 alarmDev, int alarmChannel, quint32 cameraDev, int cameraChannel, int preset,
+                    int staySeconds = 600)
     {
         XMLAlarmGlobal global;
         XMLAlarmEnable enable;
@@ -297,7 +306,7 @@ public:
         XMLAlarmPolicy policy;
         policy.setCameraId(QByteArray::number(QDevInfo::ChannelId(cameraDev, cameraChannel)).constData());
         policy.prePoint = uint8_t(preset);
-        policy.stay = 600;
+        policy.stay = uint16_t(staySeconds);
         const std::string source = XMLAlarmSource::makeId(alarmDev, 0, alarmChannel);
         XMLAlarmSource* entry = link.getSource(source.c_str());
         if (!entry)
