@@ -1,0 +1,75 @@
+// The device manager dialog on a real screen: its skin, the form on top of it, the skin's close
+// button, and a picture of it for the record.
+
+#include "DevManagerDlgFixture.h"
+
+#include "PixmapButtonEx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+class tst_QDevManagerDlgScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevManagerDlgFixture f;
+
+    static void copyTree(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        const QDir source(from);
+        for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString target = QDir(to).filePath(entry.fileName());
+            if (entry.isDir())
+                copyTree(entry.filePath(), target);
+            else
+                QFile::copy(entry.filePath(), target);
+        }
+    }
+
+private slots:
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void shownWithItsSkinAndClosedByItsButton()
+    {
+        // The default skin in the application folder, read by a fresh settings singleton.
+        QVERIFY(QDir(QStringLiteral(ZORV_SKIN_DIR)).exists(QStringLiteral("DEVMGE_config.ini")));
+        copyTree(QStringLiteral(ZORV_SKIN_DIR), f.appDir + QStringLiteral("/Skin/Default"));
+        f.dlg.reset();
+        Singleton<QSystemInfo>::unInstance();
+        f.dlg = std::make_unique<QDevManagerDlg>();
+        f.dlg->setHost(&f.host);
+        f.addLive(1001, "Hall", "10.0.0.1");
+        f.addLive(1002, "Gate", "10.0.0.2");
+        f.openWithLogicFile();
+        f.dlg->_Show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dlg.get()));
+        QCOMPARE(f.dlg->size(), QSize(800, 600));
+        QVERIFY(!f.dlg->backgroundPixmap().isNull());
+
+        const QImage picture = f.dlg->grab().toImage();
+        picture.save(QDir(QStringLiteral(ZORV_SHOT_DIR)).filePath(QStringLiteral("device-manager.png")));
+        // The skin shows where the form leaves the window free; the table and fields are drawn on it.
+        const QImage skin = f.dlg->backgroundPixmap().toImage();
+        QCOMPARE(picture.pixelColor(400, 20), skin.pixelColor(400, 20));
+        QVERIFY(f.ui().tableView->isVisible() && f.ui().txtName->isVisible());
+
+        PixmapButtonEx* close = nullptr;
+        for (PixmapButtonEx* button : f.dlg->findChildren<PixmapButtonEx*>()) {
+            if (button->accessibleName() == QLatin1String("Close"))
+                close = button;
+        }
+        QVERIFY(close);
+        QVERIFY(close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(f.dlg->isHidden());
+        QCOMPARE(f.dlg->getCurUserDevManger(), nullptr);
+    }
+};
+
+QTEST_MAIN(tst_QDevManagerDlgScreen)
+#include "tst_QDevManagerDlgScreen.moc"
