@@ -42,6 +42,15 @@ QSinglePlayMnger::QSinglePlayMnger(QWidget* container, int index)
     m_pVideoWnd = new QVideoWnd(container, this);
 
     m_widgets = {m_pBtnFullScreen.data(), m_pBtnClose.data(), m_pTitle.data(), m_pVideoWnd.data()};
+    SetIndex(index);
+}
+
+void QSinglePlayMnger::SetIndex(int index)
+{
+    m_nIndex = index;
+    const QString number = QString::number(index + 1);
+    m_pVideoWnd->setAccessibleName(QStringLiteral("Video pane ") + number);
+    m_pTitle->setAccessibleName(QStringLiteral("Pane title ") + number);
 }
 
 QSinglePlayMnger::~QSinglePlayMnger()

@@ -35,7 +35,8 @@ public:
     void SendActionSignal(_ActiveType type, const QVariant& userData = QVariant());
 
     int GetIndex() const { return m_nIndex; }
-    void SetIndex(int index) { m_nIndex = index; }
+    // Also renames the pane's widgets for assistive tools ("Video pane 1" for index 0, ...).
+    void SetIndex(int index);
     bool GetSitFlag() const { return m_bSit; }
     void SetSitFlag(bool on) { m_bSit = on; }
     bool IsSelected() const { return m_bSelected; }

@@ -1,0 +1,311 @@
+// The main window over the fake SDK: message dispatch, opening live video and its reports, pane
+// titles, layout and shutdown.
+#include "MainWindowFixture.h"
+
+#include "LogicMessages.h"
+#include "QMainWindowGeometry.h"
+#include "QTaskbarNotifier.h"
+#include "QTitleBar.h"
+#include "QWndManager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+void dispatch(QZorvClientDlg* dlg, quint32 message, quint32 wParam, quint32 lParam)
+{
+    QLogicEvent event(message, wParam, lParam);
+    QCoreApplication::sendEvent(dlg, &event);
+}
+
+enum Setup { NoSetup, NoSelection, SchemePane, StreamRefused, PaneStreaming };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class tst_QZorvClientDlg : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture f;
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void layoutAtSkinSizeAndLarger_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QRect>("grid");
+        QTest::newRow("skin size") << QSize(1024, 753) << QRect(QPoint(46, 30), QPoint(861, 637));
+        QTest::newRow("+100/+50") << QSize(1124, 803) << QRect(QPoint(46, 30), QPoint(961, 687));
+    }
+    void layoutAtSkinSizeAndLarger()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QRect, grid);
+        const QMainWindowGeometry::Skin skin = QMainWindowGeometry::Skin::FromSettings();
+        const QMainWindowGeometry g = QMainWindowGeometry::Compute(window, skin);
+        QCOMPARE(g.liveGrid, grid);
+        // The grid fills the space between the bars at skin size and keeps touching them.
+        QCOMPARE(g.titleBar, QRect(0, 0, window.width(), skin.titleHeight));
+        QCOMPARE(g.bottomBar.bottom(), window.height() - 1);
+        QCOMPARE(g.leftBar.right() + 1, grid.left());
+        QCOMPARE(g.rightBar.left(), window.width() - skin.rightWidth);
+        QCOMPARE(g.rightBar.bottom(), window.height() - 1);
+        QCOMPARE(g.leftBar.bottom() + 1, g.bottomBar.top());
+
+        // The real window lays its children out so.
+        f.dlg()->show();
+        f.dlg()->setGeometry(QRect(QPoint(0, 0), window));
+        QTRY_COMPARE(f.grid()->manager()->area(), grid);
+        QCOMPARE(f.dlg()->GetTitleBar()->geometry(), g.titleBar);
+        QCOMPARE(f.surface(0)->isVisible(), true);
+    }
+
+    void paneRefresh_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<bool>("sitAfter");
+        QTest::addColumn<bool>("messageAfter");
+        QTest::newRow("live, clear message") << quint32(PaneRefreshClearMsg) << false << false;
+        QTest::newRow("live, repaint") << quint32(PaneRefreshRepaint) << false << true;
+        QTest::newRow("live, nothing else") << quint32(0) << false << true;
+        QTest::newRow("playback, repaint") << quint32(PaneWallPlayback | PaneRefreshRepaint) << true << true;
+        QTest::newRow("alarm-linked, second byte 2") << quint32(PaneWallAlarmLink | 0x200) << true << true;
+        QTest::newRow("grid 3") << quint32(3 | PaneRefreshClearMsg | PaneRefreshRepaint) << true << true;
+    }
+    void paneRefresh()
+    {
+        QFETCH(quint32, flags);
+        QFETCH(bool, sitAfter);
+        QFETCH(bool, messageAfter);
+        f.dlg()->show();
+        f.grid()->SetSelectRangeEnable(1, true);
+        QVERIFY(f.grid()->SetSelectWndSitState(1, true));
+        f.grid()->SetMsgOfVideoWnd(1, QStringLiteral("Gate\nRequest Error"), Qt::red);
+        dispatch(f.dlg(), MsgVideoWndRefresh, 1, flags);
+        QCOMPARE(f.grid()->GetSelectWndSitState(1), sitAfter);
+        QCOMPARE(!f.surface(1)->message().isEmpty(), messageAfter);
+    }
+
+    void alarmSoundTimer()
+    {
+        const QTimer& timer = f.dlg()->AlarmSoundTimer();
+        dispatch(f.dlg(), MsgChangeAlarmSoundState, 1, 5);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 5000);
+        dispatch(f.dlg(), MsgChangeAlarmSoundState, 0, 9);
+        QVERIFY(!timer.isActive()); // only stopped: not started again
+        dispatch(f.dlg(), MsgChangeAlarmSoundState, 1, 2);
+        f.dlg()->OnTimeoutAlarmSound();
+        QVERIFY(!timer.isActive()); // fires once per start
+    }
+
+    void lostDeviceIsLoggedOffAndItsPanesReopen()
+    {
+        f.dlg()->show();
+        QCOMPARE(f.dlg()->OpenReal(2, MainWindowFixture::kGate, 1, 0, true, false, false), 0);
+        QVERIFY(f.paneStream(2) != 0);
+
+        dispatch(f.dlg(), MsgAddReloginDev, MainWindowFixture::kGate, 1); // not a lost connection
+        QVERIFY(f.paneStream(2) != 0);
+
+        dispatch(f.dlg(), MsgAddReloginDev, MainWindowFixture::kGate, 0);
+        QCOMPARE(f.paneStream(2), 0);
+        QDevInfo dev;
+        f.logic->GetDevice(MainWindowFixture::kGate, dev);
+        QCOMPARE(dev.lLoginHandle, 0);
+
+        dispatch(f.dlg(), MsgDevConnectInfoChange, MainWindowFixture::kGate, 0); // logged off: nothing opens
+        QCOMPARE(f.paneStream(2), 0);
+
+        f.setLoggedIn(MainWindowFixture::kGate, 78);
+        const int before = FakeNetSdk::count("CLIENT_RealPlayEx");
+        dispatch(f.dlg(), MsgDevConnectInfoChange, MainWindowFixture::kGate, 1);
+        QVERIFY(f.paneStream(2) != 0);
+        QCOMPARE(FakeNetSdk::count("CLIENT_RealPlayEx"), before + 1);
+        QCOMPARE(FakeNetSdk::calls("CLIENT_RealPlayEx").back().args.at(0), 78);
+        QVERIFY(f.boxes.isEmpty()); // a reopen is silent
+
+        dispatch(f.dlg(), MsgDevConnectInfoChange, MainWindowFixture::kGate, 1); // the list was handed over once
+        QCOMPARE(FakeNetSdk::count("CLIENT_RealPlayEx"), before + 1);
+    }
+
+    void reloginRecordMustNameTheDevice_data()
+    {
+        QTest::addColumn<quint32>("recordId");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("the device") << quint32(1001) << true;
+        QTest::newRow("deleted: empty record") << quint32(0) << false;
+        QTest::newRow("another device") << quint32(1002) << false;
+    }
+    void reloginRecordMustNameTheDevice()
+    {
+        QFETCH(quint32, recordId);
+        QFETCH(bool, queued);
+        QDevInfo record;
+        record.nDevId = recordId;
+        QCOMPARE(QZorvClientDlg::IsRecordOfDevice(record, 1001), queued);
+    }
+
+    void lostConnectionOfADeletedDeviceDoesNothing()
+    {
+        dispatch(f.dlg(), MsgAddReloginDev, 4242, 0);
+        QCOMPARE(FakeNetSdk::count("CLIENT_Logout"), 0);
+        dispatch(f.dlg(), MsgAlarmWndOpen, 0, 0); // no queued link
+        dispatch(f.dlg(), 4711, 1, 1);            // not a message of the main window
+    }
+
+    void openReal_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<quint32>("device");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<int>("stream");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<bool>("paneText");
+        QTest::addColumn<bool>("noSchemeCheck");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<QString>("paneMessage");
+        QTest::addColumn<int>("streamRequests");
+
+        const quint32 gate = MainWindowFixture::kGate;
+        const quint32 yard = MainWindowFixture::kOffline;
+        const QString notLogged = QStringLiteral("Device has not logged in");
+        QTest::newRow("no pane selected, box") << NoSelection << -1 << gate << 0 << 0 << true << false << false
+                                               << -101 << "Not Select Window!" << "" << 0;
+        QTest::newRow("no pane selected, silent") << NoSelection << -1 << gate << 0 << 0 << false << false << false
+                                                  << -101 << "" << "" << 0;
+        QTest::newRow("selected pane") << NoSetup << -1 << gate << 0 << 0 << true << false << false << 0 << "" << ""
+                                       << 1;
+        QTest::newRow("unknown device") << NoSetup << 0 << 4242u << 0 << 0 << true << true << false << -1 << "" << ""
+                                        << 0;
+        QTest::newRow("not logged in, box") << NoSetup << 1 << yard << 0 << 0 << true << false << false << -205
+                                            << notLogged << "" << 0;
+        QTest::newRow("not logged in, pane text") << NoSetup << 1 << yard << 0 << 0 << false << true << false << -205
+                                                  << "" << "Yard\n" + notLogged << 0;
+        QTest::newRow("channel = count") << NoSetup << 0 << gate << 4 << 0 << true << true << false << -1 << "" << ""
+                                         << 0;
+        QTest::newRow("channel -1") << NoSetup << 0 << gate << -1 << 0 << true << true << false << -1 << "" << ""
+                                    << 0;
+        // The logic's own answer (not the -1 of the range check): the channel reached RealPlay.
+        QTest::newRow("channel 1000 is passed on") << NoSetup << 0 << gate << 1000 << 0 << false << false << false
+                                                   << -204 << "" << "" << 0;
+        QTest::newRow("refused, box and pane text") << StreamRefused << 0 << gate << 0 << 0 << true << true << false
+                                                    << -204 << "Request Error" << "Gate\nRequest Error" << 1;
+        QTest::newRow("refused, silent") << StreamRefused << 0 << gate << 0 << 0 << false << false << false << -204
+                                         << "" << "" << 1;
+        QTest::newRow("scheme pane") << SchemePane << 0 << gate << 1 << 0 << true << true << false << -1
+                                     << "Task or Project is in process now!" << "" << 1;
+        QTest::newRow("scheme pane, scheme runner") << SchemePane << 0 << gate << 1 << 0 << false << true << true
+                                                    << 0 << "" << "" << 2;
+    }
+    void openReal()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(int, pane);
+        QFETCH(quint32, device);
+        QFETCH(int, channel);
+        QFETCH(int, stream);
+        QFETCH(bool, box);
+        QFETCH(bool, paneText);
+        QFETCH(bool, noSchemeCheck);
+        QFETCH(int, result);
+        QFETCH(QString, boxText);
+        QFETCH(QString, paneMessage);
+        QFETCH(int, streamRequests);
+
+        f.dlg()->show();
+        if (setup != NoSelection)
+            f.grid()->SetSelectRangeEnable(2, true);
+        if (setup == NoSelection)
+            f.grid()->SetSelectRangeEnable(f.grid()->GetSelWndIndex(), false);
+        if (setup == SchemePane) {
+            QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 0, 0, false, false, true), 0);
+            f.logic->m_realWndInfo[0].bSchemeLock = true;
+        }
+        if (setup == StreamRefused)
+            FakeNetSdk::setResult("CLIENT_RealPlayEx", 0);
+        f.boxes.clear();
+
+        QCOMPARE(f.dlg()->OpenReal(pane, device, channel, stream, box, paneText, noSchemeCheck), result);
+        QCOMPARE(f.boxes, boxText.isEmpty() ? QStringList() : QStringList{boxText});
+        const int target = pane == -1 ? 2 : pane;
+        if (setup != NoSelection) {
+            QCOMPARE(f.surface(target)->message(), paneMessage);
+        }
+        QCOMPARE(FakeNetSdk::count("CLIENT_RealPlayEx"), streamRequests);
+    }
+
+    void openInAnEmptyPaneClearsItsMessage()
+    {
+        f.dlg()->show();
+        f.clearPosted();
+        QCOMPARE(f.dlg()->OpenReal(3, MainWindowFixture::kGate, 0, 0, true, false, false), 0);
+        QCOMPARE(f.posted(), (QList<PostedToMain>{{MsgVideoWndRefresh, 3, PaneRefreshClearMsg}}));
+        QCOMPARE(FakePlay::calls("PLAY_Play").back().args.at(0), int64_t(f.grid()->GetHWND(3)));
+
+        f.clearPosted(); // a pane that already streams: no refresh of its own
+        QCOMPARE(f.dlg()->OpenReal(3, MainWindowFixture::kGate, 1, 0, true, false, false), 0);
+        QVERIFY(!f.posted().contains(PostedToMain{MsgVideoWndRefresh, 3, PaneRefreshClearMsg}));
+    }
+
+    void openOfALoggedOffDeviceStopsThePane()
+    {
+        f.dlg()->show();
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 0, 0, false, false, false), 0);
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kOffline, 0, 0, false, false, false), -205);
+        QCOMPARE(f.paneStream(0), 0);
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kOffline, 0, 0, false, false, false), -205);
+    }
+
+    void streamFallbackIsANoticeWhateverWasAsked()
+    {
+        f.dlg()->show();
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 0, 1, false, false, false), 201);
+        QVERIFY(f.boxes.isEmpty());
+        QTaskbarNotifier* notifier = f.dlg()->GetTaskbarNotifier();
+        QTRY_COMPARE(notifier->TitleText(), QStringLiteral("Prompt:"));
+        QCOMPARE(notifier->MessageText(), QStringLiteral("Stream type has changed!"));
+    }
+
+    void paneTitles()
+    {
+        f.dlg()->show();
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 2, 0, false, false, false), 0);
+        FakeNetSdk::setResult("CLIENT_GetStatiscFlux", 262144);
+        PLAY_PICTURE_INFO picture{};
+        picture.width = 352;
+        picture.height = 288;
+        picture.frameRate = 25;
+        FakePlay::setPictureInfo(picture);
+        f.grid()->SetVideoWndTitle(1, QStringLiteral("stale"));
+        f.dlg()->OnTimerFlux();
+        QCOMPARE(f.title(0), QStringLiteral("[ Gate] 2048 Kbps 25 Fps S "));
+        QCOMPARE(f.title(1), QString()); // no stream: emptied
+        QVERIFY(f.dlg()->PaneTitleTimer().isActive());
+        QCOMPARE(f.dlg()->PaneTitleTimer().interval(), 1000);
+    }
+
+    void shutdownLogsOffAndWritesTheListOnce()
+    {
+        f.dlg()->show();
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 0, 0, false, false, false), 0);
+        const QString file = f.appDir + "/Device.xml";
+        QFile::remove(file);
+        f.deleteWindow();
+        QCOMPARE(FakeNetSdk::count("CLIENT_StopRealPlay"), 1);
+        QCOMPARE(FakeNetSdk::count("CLIENT_Logout"), 1);
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(QFile(file).size() > 0);
+    }
+};
+
+QTEST_MAIN(tst_QZorvClientDlg)
+#include "tst_QZorvClientDlg.moc"
