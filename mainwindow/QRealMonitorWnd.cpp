@@ -67,13 +67,20 @@ void QRealMonitorWnd::on_rapidPosition(int nWndNum, QPoint point)
 
 void QRealMonitorWnd::on_accept_dropEvent(int nWndNum, QWidget* source, QString text)
 {
-    const quint32 id = QChannelDrop::LiveChannelId(source, QMainWindowLinks::DeviceTree(m_pMainDlg), text);
+    OpenDroppedChannel(nWndNum, source, QMainWindowLinks::DeviceTree(m_pMainDlg), text);
+}
+
+int QRealMonitorWnd::OpenDroppedChannel(int pane, const QWidget* source, const QWidget* deviceTree,
+                                        const QString& text)
+{
+    const quint32 id = QChannelDrop::LiveChannelId(source, deviceTree, text);
     if (id == 0)
-        return;
-    const int result = m_pMainDlg->OpenReal(nWndNum, QDevInfo::DevIdOf(id), int(QDevInfo::InDevicePartOf(id)), 0,
-                                            true, false, false);
+        return 1;
+    const int result = m_pMainDlg->OpenReal(pane, QDevInfo::DevIdOf(id), int(QDevInfo::InDevicePartOf(id)), 0, true,
+                                            false, false);
     if (result == 0)
-        m_pPaneWall->SetSelectRangeEnable(nWndNum, true);
+        m_pPaneWall->SetSelectRangeEnable(pane, true);
+    return result;
 }
 
 void QRealMonitorWnd::on_right_clicked(int)

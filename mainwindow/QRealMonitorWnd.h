@@ -21,6 +21,10 @@ public:
     // Selects the next pane (no wrap after the last one).
     void MoveNextWnd();
 
+    // A drop of text from source on a pane: opens the channel when source is the device tree and
+    // selects the pane when that gave 0. Returns the open result, or 1 when nothing was opened.
+    int OpenDroppedChannel(int pane, const QWidget* source, const QWidget* deviceTree, const QString& text);
+
 private slots:
     void on_close_realPlay(int nWndNum);
     void on_rapidPosition(int nWndNum, QPoint point);
