@@ -147,32 +147,36 @@ private slots:
     void endsPromptlyInEveryPhase_data()
     {
         QTest::addColumn<int>("phase");
-        QTest::newRow("never started") << -1;
-        QTest::newRow("idle") << int(QTaskbarNotifier::Hidden);
-        QTest::newRow("rising") << int(QTaskbarNotifier::Rising);
-        QTest::newRow("staying") << int(QTaskbarNotifier::Shown);
-        QTest::newRow("sinking") << int(QTaskbarNotifier::Sinking);
+        QTest::addColumn<int>("rise");
+        QTest::addColumn<int>("stay");
+        QTest::addColumn<int>("hide");
+        // Each phase is made long, so that it is caught and the end comes in the middle of a pause.
+        QTest::newRow("never started") << -1 << 0 << 0 << 0;
+        QTest::newRow("idle") << int(QTaskbarNotifier::Hidden) << 0 << 0 << 0;
+        QTest::newRow("rising") << int(QTaskbarNotifier::Rising) << 500 << 10000 << 1;
+        QTest::newRow("staying") << int(QTaskbarNotifier::Shown) << 1 << 10000 << 1;
+        QTest::newRow("sinking") << int(QTaskbarNotifier::Sinking) << 1 << 1 << 500;
     }
     void endsPromptlyInEveryPhase()
     {
         QFETCH(int, phase);
-        useSkin(QStringLiteral("end"), 400);
-        QElapsedTimer clock;
-        {
-            auto* n = new QTaskbarNotifier(&m_parent);
-            if (phase >= 0) {
-                n->StartService();
-                if (phase != QTaskbarNotifier::Hidden) {
-                    // Steps of 20 ms and a stay of 10 s: each phase lasts long enough to be caught.
-                    QString t = QStringLiteral("long");
-                    QString text = QStringLiteral("long");
-                    n->AddNotification(t, text, 0, 20, 10000, 20);
-                    QTRY_COMPARE_WITH_TIMEOUT(n->State(), phase, 15000);
-                }
+        QFETCH(int, rise);
+        QFETCH(int, stay);
+        QFETCH(int, hide);
+        useSkin(QStringLiteral("end"), 40);
+        auto* n = new QTaskbarNotifier(&m_parent);
+        if (phase >= 0) {
+            n->StartService();
+            if (phase != QTaskbarNotifier::Hidden) {
+                QString t = QStringLiteral("long");
+                QString text = QStringLiteral("long");
+                n->AddNotification(t, text, 0, rise, stay, hide);
+                QTRY_COMPARE_WITH_TIMEOUT(n->State(), phase, 5000);
             }
-            clock.start();
-            delete n;
         }
+        QElapsedTimer clock;
+        clock.start();
+        delete n;
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 };
