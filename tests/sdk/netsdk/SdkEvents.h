@@ -18,8 +18,8 @@ struct SdkEvent
     int32_t handle = 0;     // login, stream or play handle
     int32_t other = 0;      // login handle of a sub-connection; command of a message; subkind
     uint32_t total = 0, done = 0;
-    QByteArray bytes;
-    std::thread::id thread;
+    QByteArray bytes{};
+    std::thread::id thread{};
 };
 
 class SdkEvents

@@ -32,8 +32,10 @@ static void decodeAll(const Message& m)
     const uint8_t* data = nullptr;
     size_t size = 0;
     LiveFrameHeader frame;
-    if (decode(p, frame, &data, &size) && size && (data[0] | data[size - 1]) == 0x100)
-        return; // touch the range
+    if (decode(p, frame, &data, &size) && size) {
+        volatile uint8_t touched = uint8_t(data[0] ^ data[size - 1]); // touch both ends of the range
+        (void)touched;
+    }
     PlaybackBlockHeader block;
     decode(p, block, &data, &size);
     // The device side's decoders too: the simulator parses what clients send.
