@@ -314,6 +314,9 @@ void SimDevice::serve(Conn* conn)
         if (!conn->socket->write(Login | kReplyBit, first.seq, encode(reply), kWriteMs) || reply.error)
             return;
         serveControl(conn, first);
+        DevsimLog::line(QStringLiteral("%1: session of user \"%2\" ended")
+                            .arg(m_config.name,
+                                 QString::fromUtf8(request.user.data(), static_cast<int>(request.user.size()))));
         return;
     }
     case OpenLive: serveLive(conn, first); return;
