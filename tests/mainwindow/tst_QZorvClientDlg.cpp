@@ -227,8 +227,12 @@ private slots:
         if (setup == NoSelection)
             f.grid()->SetSelectRangeEnable(f.grid()->GetSelWndIndex(), false);
         if (setup == SchemePane) {
+            // A running task claims pane 0, and the scheme runner opens its camera there.
+            QTaskInfo task;
+            task.windowCount = 4;
+            task.channels[0] = {QTaskChannelInfo()};
+            f.logic->InitSchChannelRunInfo(task);
             QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 0, 0, false, false, true), 0);
-            f.logic->m_realWndInfo[0].bSchemeLock = true;
         }
         if (setup == StreamRefused)
             FakeNetSdk::setResult("CLIENT_RealPlayEx", 0);
