@@ -16,6 +16,7 @@
 #include "Singleton.h"
 #include "ui_QDevManagerDlg.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -40,9 +41,9 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
                     skin.DEVMGE_MainSettings_BackImage_Down, skin.DEVMGE_MainSettings_BackImage_Disable,
                     skin.DEVMGE_MainSettings_MainWindow_Size, QString());
     PixmapButtonEx* close = CreateSkinBtn(QCommon::StringToRect(skin.DEVMGE_MainButtons_Close_Position));
-    close->setAccessibleName(tr("Close"));
+    close->setAccessibleName(QObject::tr("Close"));
     connect(close, &QPushButton::clicked, this, &QDevManagerDlg::OnClose);
-    CreateLabel(QCommon::StringToRect(skin.DEVMGE_StaticText_TiltleInfo_Position), tr("Device Manage"),
+    CreateLabel(QCommon::StringToRect(skin.DEVMGE_StaticText_TiltleInfo_Position), QObject::tr("Device Manage"),
                 QCommon::StringToColor(skin.DEVMGE_StaticText_TiltleInfo_TextColor), QColor());
 
     m_bBusy = false;
@@ -65,10 +66,10 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
     m_pUi->tableView->verticalHeader()->setDefaultSectionSize(20);
     m_pHeader->setStretchLastSection(true);
 
-    m_pUi->cmbDevModel->addItem(tr("2th version protocol"));
+    m_pUi->cmbDevModel->addItem(QObject::tr("2th version protocol"));
     for (const QString& type : QDevRecordFields::TypeTexts())
-        m_pUi->cmbType->addItem(tr(type.toLatin1().constData()));
-    m_pUi->cmbLoginType->addItem(tr("NetWork Type TCP"), 0);
+        m_pUi->cmbType->addItem(QCoreApplication::translate("QObject", type.toLatin1().constData()));
+    m_pUi->cmbLoginType->addItem(QObject::tr("NetWork Type TCP"), 0);
 
     const QDevManagerValidators validators = QDevManagerValidators::Make(this);
     m_pUi->txtChannel->setValidator(validators.channel);

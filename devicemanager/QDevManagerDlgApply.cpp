@@ -45,7 +45,7 @@ int QDevManagerDlg::loadAllUserAndDeviceInformation()
     const QSystemInfo* settings = Singleton<QSystemInfo>::instance();
     if (settings->sysConfig.superUserInfo.strSUserID == QLatin1String(SuperUserId)) {
         m_pUi->cmbUserList->addItem(
-            QStringLiteral("%1 - %2").arg(QLatin1String(SuperUserId), tr("Super Manage User")));
+            QStringLiteral("%1 - %2").arg(QLatin1String(SuperUserId), QObject::tr("Super Manage User")));
         auto* devices = new QDeviceManager;
         devices->SetDeviceMaxCount(unsigned(QSystemInfo::BoundedDevMaxCount(settings->sysConfig.nDevMaxCount)));
         m_bReadFailed = devices->ReadDeviceInfo(QCommon::PatchPath(settings->strAppDir, QStringLiteral("Device.xml"))) != 0;
@@ -117,7 +117,7 @@ int QDevManagerDlg::saveAllDeviceInfo()
             edited, listed, unlisted, quint32(QSystemInfo::BoundedDevMaxCount(settings->sysConfig.nDevMaxCount)), hold);
         QDevListApplier::Apply(plan, live, *working, m_pHost);
         if (plan.deletionsHeld && !plan.removed.isEmpty()) {
-            QCommon::ShowMsgInfo(this, tr("The device list file could not be read, so no device was removed."),
+            QCommon::ShowMsgInfo(this, QObject::tr("The device list file could not be read, so no device was removed."),
                                  QCommon::MsgOk);
         }
         written = working->WriteDeviceInfoToXML(QString());
@@ -126,10 +126,10 @@ int QDevManagerDlg::saveAllDeviceInfo()
     if (m_pHost)
         m_pHost->RefreshDeviceWindows();
     if (written == QDeviceManager::WriteOk) {
-        QMainWindowServices::Notice(tr("Prompt:"), QStringLiteral("%1 %2").arg(tr("Device Manage"), tr("Successfully saved!")),
+        QMainWindowServices::Notice(QObject::tr("Prompt:"), QStringLiteral("%1 %2").arg(QObject::tr("Device Manage"), QObject::tr("Successfully saved!")),
                                     0, 20, 2000, 20);
     } else {
-        QCommon::ShowMsgInfo(this, tr("The device list could not be saved!"), QCommon::MsgOk);
+        QCommon::ShowMsgInfo(this, QObject::tr("The device list could not be saved!"), QCommon::MsgOk);
     }
     return 0;
 }

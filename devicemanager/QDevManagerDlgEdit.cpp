@@ -70,7 +70,7 @@ bool QDevManagerDlg::checkDataValid(const QDevInfo& dev, const int& row)
         if (listed.nDevId != id || id == 0)
             continue;
         if (QDevMatch::IsDuplicate(listed, dev)) {
-            QCommon::ShowMsgInfo(this, tr("Device Title or IP has in list!"), QCommon::MsgOk);
+            QCommon::ShowMsgInfo(this, QObject::tr("Device Title or IP has in list!"), QCommon::MsgOk);
             return false;
         }
     }
@@ -118,7 +118,7 @@ int QDevManagerDlg::addOrUpdateDeviceInfo()
 
     if (adding) {
         if (devices->AddDevice(dev) != 0) {
-            QCommon::ShowMsgInfo(this, tr("Add device failed: too many devices!"), QCommon::MsgOk);
+            QCommon::ShowMsgInfo(this, QObject::tr("Add device failed: too many devices!"), QCommon::MsgOk);
             return -1;
         }
         if (testLogin(*devices, dev.nDevId) == kLoginNvd) {
@@ -158,7 +158,7 @@ int QDevManagerDlg::addOrUpdateDeviceInfo()
 
     QCommon::ShowMsgInfo(this,
                          QStringLiteral("%1 %2 %3")
-                             .arg(tr("Device:"), title, adding ? tr("Add succeed!") : tr("Update succeed!")),
+                             .arg(QObject::tr("Device:"), title, adding ? QObject::tr("Add succeed!") : QObject::tr("Update succeed!")),
                          QCommon::MsgOk);
     return 0;
 }
@@ -177,7 +177,7 @@ void QDevManagerDlg::on_btnAdd_clicked()
     if (!devices)
         return;
     if (devices->IsMaxCount()) {
-        QCommon::ShowMsgInfo(this, tr("Add device failed: too many devices!"), QCommon::MsgOk);
+        QCommon::ShowMsgInfo(this, QObject::tr("Add device failed: too many devices!"), QCommon::MsgOk);
         return;
     }
     setDeviceEditState(EditStateAdd);
@@ -199,7 +199,7 @@ void QDevManagerDlg::on_btnModify_clicked()
 
 void QDevManagerDlg::on_btnDel_clicked()
 {
-    const int answer = QCommon::ShowMsgInfo(this, tr("Are you sure to delete this item?"),
+    const int answer = QCommon::ShowMsgInfo(this, QObject::tr("Are you sure to delete this item?"),
                                             QCommon::MsgOk | QCommon::MsgCancel);
     if (answer != QCommon::MsgOk)
         return;

@@ -2,9 +2,26 @@
 
 #include "QCheckBoxHeader.h"
 
+#include <QLabel>
 #include <QTest>
+#include <QTranslator>
 
 Q_DECLARE_METATYPE(DeviceEditState)
+
+namespace {
+
+// Marks every text of the context "QObject"; the form's own texts (context "QDevManagerDlg") stay.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return qstrcmp(context, "QObject") == 0 ? QStringLiteral("T:") + QString::fromUtf8(source) : QString();
+    }
+};
+
+} // namespace
 
 class tst_QDevManagerDlg : public QObject
 {
@@ -48,6 +65,29 @@ private slots:
         // The first device is shown.
         QCOMPARE(f.ui().txtName->text(), QStringLiteral("A"));
         QCOMPARE(f.ui().txtPwd->text(), QStringLiteral("admin"));
+    }
+
+    void codeTextsTranslateAsQObject()
+    {
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        f.dlg = std::make_unique<QDevManagerDlg>();
+        f.dlg->setHost(&f.host);
+        openThree();
+        QCoreApplication::removeTranslator(&marking);
+
+        QCOMPARE(f.ui().btnAdd->text(), QStringLiteral("T:Add"));
+        QCOMPARE(f.ui().btnModify->text(), QStringLiteral("T:Update"));
+        QCOMPARE(f.ui().btnConfirm->text(), QStringLiteral("OK"));
+        QCOMPARE(f.ui().cmbType->itemText(6), QStringLiteral("T:NVR"));
+        QCOMPARE(f.ui().cmbDevModel->currentText(), QStringLiteral("T:2th version protocol"));
+        QCOMPARE(f.model().headerData(7, Qt::Horizontal).toString(), QStringLiteral("T:User ID"));
+        QCOMPARE(f.cell(0, 6), QStringLiteral("T:DVR"));
+        QStringList labels;
+        for (const QLabel* label : f.dlg->findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY(labels.contains(QStringLiteral("T:Device Manage")));
+        QVERIFY(labels.contains(QStringLiteral("Title:")));
     }
 
     void editStates_data()
