@@ -89,6 +89,18 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
 
     m_pUi->cmbUserList->hide();
     m_pUi->lblUser->hide();
+
+    // Each field takes its label's text as its name for assistive tools.
+    const QList<QPair<QLabel*, QWidget*>> buddies{
+        {m_pUi->lblName, m_pUi->txtName},         {m_pUi->lblDetail, m_pUi->txtDetail},
+        {m_pUi->lblIp, m_pUi->txtIP},             {m_pUi->lblPort, m_pUi->txtPort},
+        {m_pUi->lblModel, m_pUi->cmbDevModel},    {m_pUi->lblDetail_5, m_pUi->cmbType},
+        {m_pUi->lblDetail_4, m_pUi->txtUserName}, {m_pUi->lblPwd, m_pUi->txtPwd},
+        {m_pUi->lblPwdConfirm, m_pUi->txtPwdConfirm}, {m_pUi->lblDetail_6, m_pUi->cmbLoginType},
+        {m_pUi->lblChannel, m_pUi->txtChannel},   {m_pUi->lblCardNo, m_pUi->txtCardNo},
+        {m_pUi->lblUser, m_pUi->cmbUserList}};
+    for (const auto& [label, field] : buddies)
+        label->setBuddy(field);
 }
 
 QDevManagerDlg::~QDevManagerDlg()

@@ -2,6 +2,7 @@
 
 #include "QCheckBoxHeader.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 #include <QTranslator>
@@ -62,6 +63,10 @@ private slots:
         QCOMPARE(f.ui().txtPwd->echoMode(), QLineEdit::Password);
         QCOMPARE(f.ui().txtPwdConfirm->echoMode(), QLineEdit::Password);
         QCOMPARE(f.ui().txtPwd->validator(), f.ui().txtPwdConfirm->validator());
+        // Fields are named by their labels for assistive tools.
+        QAccessibleInterface* password = QAccessible::queryAccessibleInterface(f.ui().txtPwdConfirm);
+        QVERIFY(password);
+        QCOMPARE(password->text(QAccessible::Name), QStringLiteral("Confirm password:"));
         // The first device is shown.
         QCOMPARE(f.ui().txtName->text(), QStringLiteral("A"));
         QCOMPARE(f.ui().txtPwd->text(), QStringLiteral("admin"));
