@@ -7,3 +7,4 @@
 #include "ui_QCardDlg.h"
 #include "ui_QDevQueryFilePage.h"
 #include "ui_QDevAlarmHistoryDlg.h"
+#include "ui_QChangeChannelNameDlg.h"
