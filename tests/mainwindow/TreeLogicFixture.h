@@ -11,6 +11,10 @@
 #include "Singleton.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cstring>
@@ -22,13 +26,31 @@ inline QZorvLogic* logic()
     return Singleton<QZorvLogic>::instance();
 }
 
-// A fresh settings singleton in a scratch application folder and an empty registry.
-inline void reset()
+// A scratch application folder holding a copy of the build's default skin and settings file.
+inline QString appDirWithDefaultSkin()
+{
+    const QString dir = TestSupport::freshScratchDir(QStringLiteral("app"));
+    const QDir from(TestSupport::appDir());
+    QFile::copy(from.filePath(QStringLiteral("Zorv_Config.ini")), dir + QStringLiteral("/Zorv_Config.ini"));
+    QDirIterator files(from.filePath(QStringLiteral("Skin")), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = dir + QLatin1Char('/') + from.relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+    return dir;
+}
+
+// A fresh settings singleton in a scratch application folder (with the default skin when asked)
+// and an empty registry.
+inline void reset(bool withDefaultSkin = false)
 {
     FakeNetSdk::reset();
     Singleton<QZorvLogic>::unInstance();
     Singleton<QSystemInfo>::unInstance();
-    QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
+    QSystemInfo::SetApplicationDir(withDefaultSkin ? appDirWithDefaultSkin()
+                                                   : TestSupport::freshScratchDir(QStringLiteral("app")));
     logic()->m_devManager.Clear();
 }
 
