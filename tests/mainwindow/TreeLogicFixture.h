@@ -26,10 +26,14 @@ inline QZorvLogic* logic()
     return Singleton<QZorvLogic>::instance();
 }
 
-// A scratch application folder holding a copy of the build's default skin and settings file.
+// A scratch application folder holding a copy of the build's default skin and settings file, made
+// once per test program.
 inline QString appDirWithDefaultSkin()
 {
-    const QString dir = TestSupport::freshScratchDir(QStringLiteral("app"));
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    const QString dir = TestSupport::freshScratchDir(QStringLiteral("skinned-app"));
     const QDir from(TestSupport::appDir());
     QFile::copy(from.filePath(QStringLiteral("Zorv_Config.ini")), dir + QStringLiteral("/Zorv_Config.ini"));
     QDirIterator files(from.filePath(QStringLiteral("Skin")), QDir::Files, QDirIterator::Subdirectories);
@@ -39,6 +43,7 @@ inline QString appDirWithDefaultSkin()
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(file, target);
     }
+    made = dir;
     return dir;
 }
 
