@@ -10,6 +10,7 @@
 #include "QCommon.h"
 #include "QIconManager.h"
 #include "QLogicEvent.h"
+#include "QLogicReceivers.h"
 #include "QMainWindowServices.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
@@ -52,6 +53,8 @@ QDevTreeWidget::QDevTreeWidget(QWidget* parent)
     setAnimated(true);
 
     QCommon::RegisterMessageReceiver(this);
+    // The logic posts camera changes (120) here; the main window forwards logins (107).
+    QLogicReceivers::SetDeviceTree(this);
     Init();
 
     connect(this, &QTreeWidget::customContextMenuRequested, this, &QDevTreeWidget::on_rightAction);
@@ -60,6 +63,7 @@ QDevTreeWidget::QDevTreeWidget(QWidget* parent)
 
 QDevTreeWidget::~QDevTreeWidget()
 {
+    QLogicReceivers::SetDeviceTree(nullptr);
     QCommon::UnregisterMessageReceiver(this);
 }
 

@@ -62,8 +62,8 @@ inline void reset(bool withDefaultSkin = false)
 inline void tearDown()
 {
     if (QZorvLogic* active = QZorvLogic::Active()) {
-        for (QWndOpenInfo& pane : active->m_realWndInfo)
-            pane = QWndOpenInfo();
+        for (int pane = 0; pane < QZorvLogic::m_nVideoWndMaxCount; ++pane)
+            active->StopRealWndPlay(pane, -1, false);
     }
     Singleton<QZorvLogic>::unInstance();
     Singleton<QSystemInfo>::unInstance();
@@ -124,15 +124,10 @@ inline void setLoggedIn(quint32 id, bool loggedIn)
     logic()->m_devManager.UpdateDevice(id, dev);
 }
 
-// Marks live pane's first slot as showing the channel's stream.
+// Opens the channel's stream in a live pane through the logic (the fakes give the handles).
 inline void showInPane(int pane, quint32 devId, int channel, int stream = 0)
 {
-    QDecoderChannelInfo& slot = logic()->m_realWndInfo[pane].channels[0];
-    slot.nDevId = devId;
-    slot.nChannel = channel;
-    slot.nStreamType = stream;
-    slot.nState = QDecoderChannelInfo::Live;
-    slot.lHandle = 900 + pane;
+    QCOMPARE(logic()->RealPlay(devId, channel, pane, WId(0x4200000 + pane), stream), 0);
 }
 
 } // namespace TreeLogic
