@@ -1,5 +1,6 @@
 #include "QSettingManageDlg.h"
 
+#include "QDevManagerAppHost.h"
 #include "QPopupMenu.h"
 
 #include "PixmapButtonEx.h"
@@ -47,6 +48,7 @@ QSettingManageDlg::QSettingManageDlg(QWidget* parent)
     m_pSchemeManageDlg = new QSchemeManageDlg(this);
     m_pSchemeManageDlg->hide();
     m_pDevManagerDlg = new QDevManagerDlg(this);
+    m_pDevManagerDlg->setHost(QDevManagerAppHost::Instance());
     m_pDevManagerDlg->hide();
     m_pAlarmConfigDlg = new QAlarmConfigDlg(this);
     m_pAlarmConfigDlg->hide();

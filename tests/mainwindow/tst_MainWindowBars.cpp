@@ -2,6 +2,7 @@
 // layouts, the fluency menu, opening video from the tree, logoff, and the windows the bars own.
 
 #include "QBottomBar.h"
+#include "QDevManagerAppHost.h"
 #include "QDevTreeWidget.h"
 #include "QMenuToolDlg.h"
 #include "QRealMonitorWnd.h"
@@ -184,6 +185,19 @@ private slots:
         QPopupMenu::SetHook([](const QMenuEntries&) -> std::optional<int> { return int(QDevTreeCommand::DeviceManage); });
         m_main->GetRightBar()->DevTree()->OnTreeRightClicked(nullptr);
         QVERIFY(!devices->isHidden());
+    }
+
+    // After the device manager applied a list, the tree shows the registry anew.
+    void appliedDeviceListRebuildsTheTree()
+    {
+        QDevTreeWidget* tree = m_main->GetRightBar()->DevTree();
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        TreeLogic::addDevice({1002, QStringLiteral("Lobby"), "IPC", false});
+        QDevManagerAppHost::Instance()->RefreshDeviceWindows();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(itemAt(tree, {1, 0})->text(0), QStringLiteral("Lobby"));
+        QCOMPARE(m_main->GetRightBar()->SettingManageDlg()->DevManagerDlg()->parentWidget(),
+                 static_cast<QWidget*>(m_main->GetRightBar()->SettingManageDlg()));
     }
 
 private:
