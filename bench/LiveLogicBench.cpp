@@ -1,16 +1,19 @@
-// Sixteen live panes opened through the logic (QZorvLogic::RealPlay) on sixteen channels of one
-// devsim device, decoded and drawn by the player (run under X, e.g. scripts/with-xvfb.sh).
+// Sixteen live panes of 352x288 opened through the logic (QZorvLogic::RealPlay) on sixteen channels of
+// one devsim device, decoded and drawn by the player on an Xvfb of the bench's own.
 //
-//   bench_live_logic [--seconds 60] [--size d1] [--panes 16] [--devsim PATH]
+//   bench_live_logic [--seconds 50] [--size d1] [--panes 16] [--devsim PATH]
 //
-// Per pane it prints the player thread's CPU time per second against a plain libavcodec decode
-// loop of the same stream (the floor: paced at the stream's rate, all streams at once; a back-to-back
-// loop for reference), frames shown and dropped, and the latency from devsim's send time to the
-// drawing (p50, p99, max). The last line gives the whole process's CPU per stream (SDK threads, the
-// logic's fan-out and the player together) against the same floor. Each stream's data callback is the
-// logic's own, behind a shim that keeps the first seconds for the floor.
+// After a warm-up that records ten seconds of each stream from its first key frame, it measures, over
+// the same seconds and at the same time as the players: per pane the player's CPU (its port thread and
+// the data callback on the SDK's thread, which is the logic's fan-out and PLAY_InputData) against plain
+// libavcodec decode loops of the same stream paced at the stream's rate (the bare decode, and the same
+// converting each picture to RGB at the pane's size); frames shown and dropped; the latency from devsim's
+// send time to the drawing (p50, p99, max). The last lines give the whole process's CPU per stream and
+// the X server's, and whether the player stays within 1.5x the bare decode. Each stream's data callback
+// is the logic's own, behind a shim that records and times it.
 #include "NamedThread.h"
 #include "PlainDecoder.h"
+#include "PrivateXServer.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
@@ -32,7 +35,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +49,15 @@ namespace {
 constexpr int kFps = 25; // devsim's rate
 constexpr int kRecordFrames = 10 * kFps;
 constexpr quint32 kDev = 1;
+constexpr double kBareDecodeTarget = 1.5; // player per pane / bare decode
+const QSize kPaneSize(352, 288);
+
+int64_t threadCpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 int64_t wallUs()
 {
@@ -59,12 +74,23 @@ double processCpu()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One SDK stream: what arrived of it, for the plain decode loop.
+// One SDK stream: what arrived of it from its first key frame, for the plain decode loops, and the CPU
+// time its data callback took.
 struct Recording
 {
     std::mutex mutex;
     std::vector<QByteArray> units;
+    int64_t callbackCpuNs = 0;
 };
+
+bool isKeyFrame(const uint8_t* data, uint32_t size)
+{
+    PLAY_FRAME_HEADER header{};
+    if (size < sizeof header)
+        return false;
+    std::memcpy(&header, data, sizeof header);
+    return header.magic == PLAY_FRAME_MAGIC && (header.flags & PLAY_FRAME_KEY) != 0;
+}
 
 std::mutex g_recordingsMutex;
 std::map<int32_t, std::unique_ptr<Recording>> g_recordings;
@@ -81,11 +107,14 @@ Recording* recordingOf(int32_t handle)
 // The logic's own data callback, with the first seconds of each stream kept for the decode floor.
 void onData(int32_t handle, uint32_t dataType, uint8_t* data, uint32_t size, uintptr_t user)
 {
+    const int64_t before = threadCpuNs();
     QZorvLogic::RealDataCallBack(handle, dataType, data, size, 0);
+    const int64_t spent = threadCpuNs() - before;
 
     auto* recording = reinterpret_cast<Recording*>(user);
     std::lock_guard<std::mutex> lock(recording->mutex);
-    if (recording->units.size() < size_t(kRecordFrames))
+    recording->callbackCpuNs += spent;
+    if (recording->units.size() < size_t(kRecordFrames) && (!recording->units.empty() || isKeyFrame(data, size)))
         recording->units.push_back(PlainDecoder::annexB(data, size));
 }
 
@@ -108,9 +137,17 @@ double percentile(std::vector<int32_t> v, double p)
 
 int main(int argc, char** argv)
 {
+    // The bench's own X server, so that its CPU can be counted.
+    PrivateXServer xserver;
+    if (!xserver.start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", xserver.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    int seconds = 60;
+    int seconds = 50;
     int paneCount = QZorvLogic::m_nVideoWndMaxCount;
     QString size = QStringLiteral("d1");
     QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
@@ -176,7 +213,7 @@ int main(int argc, char** argv)
         auto* pane = new QWidget;
         pane->setAttribute(Qt::WA_NativeWindow);
         pane->setAttribute(Qt::WA_DontCreateNativeAncestors);
-        pane->setMinimumSize(352, 288);
+        pane->setFixedSize(kPaneSize);
         grid->addWidget(pane, i / columns, i % columns);
         panes.push_back(pane);
     }
@@ -195,15 +232,67 @@ int main(int argc, char** argv)
     }
     const double openMs = double(wallUs() - openStartUs) / 1000.0;
 
+    // Warm-up: until every stream has recorded ten seconds from its first key frame.
+    auto recorded = [&] {
+        std::lock_guard<std::mutex> lock(g_recordingsMutex);
+        for (auto& [handle, recording] : g_recordings) {
+            std::lock_guard<std::mutex> unitsLock(recording->mutex);
+            if (recording->units.size() < size_t(kRecordFrames))
+                return false;
+        }
+        return true;
+    };
+    const int64_t warmUntil = wallUs() + 40 * 1000000;
+    while (!recorded() && wallUs() < warmUntil)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    // The measured window: players and floors at the same time.
+    struct Row
+    {
+        int pane = 0;
+        int32_t handle = 0;
+        std::optional<NamedThread> thread;
+        std::optional<double> threadStart;
+        int64_t callbackStart = 0;
+        std::optional<double> cpu;
+        PLAY_PICTURE_INFO info{};
+        std::vector<int32_t> latencies;
+        std::vector<QByteArray> units;
+        double bareFloor = 0, convertFloor = 0;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < paneCount; ++i) {
+        const QDecoderChannelInfo slot = liveSlot(*logic, i);
+        if (slot.lHandle == 0)
+            continue;
+        Row row;
+        row.pane = i;
+        row.handle = slot.lHandle;
+        Recording* recording = recordingOf(slot.lHandle);
+        std::lock_guard<std::mutex> lock(recording->mutex);
+        row.units = recording->units;
+        rows.push_back(std::move(row));
+    }
+    std::atomic<bool> stopFloors{false};
+    std::vector<std::thread> floorThreads;
+    for (Row& row : rows) {
+        floorThreads.emplace_back([&row, &stopFloors] {
+            row.bareFloor = PlainDecoder::pacedUntil(row.units, kFps, QSize(), stopFloors);
+        });
+        floorThreads.emplace_back([&row, &stopFloors] {
+            row.convertFloor = PlainDecoder::pacedUntil(row.units, kFps, kPaneSize, stopFloors);
+        });
+    }
     std::vector<std::vector<std::pair<double, int32_t>>> latencies(static_cast<size_t>(paneCount));
     const int64_t startUs = wallUs();
     const double processStart = processCpu();
-    std::vector<std::optional<NamedThread>> threads(static_cast<size_t>(paneCount));
-    std::vector<double> cpuStart(static_cast<size_t>(paneCount));
-    for (int i = 0; i < paneCount; ++i) {
-        const QString name = QStringLiteral("kelmplay-%1").arg(liveSlot(*logic, i).nDecoderPort);
-        threads[size_t(i)] = NamedThread::find(name);
-        cpuStart[size_t(i)] = threads[size_t(i)] ? threads[size_t(i)]->cpuSeconds().value_or(0) : 0;
+    const std::optional<double> xStart = xserver.cpuSeconds();
+    for (Row& row : rows) {
+        row.thread = NamedThread::find(QStringLiteral("kelmplay-%1").arg(liveSlot(*logic, row.pane).nDecoderPort));
+        row.threadStart = row.thread ? row.thread->cpuSeconds() : std::nullopt;
+        Recording* recording = recordingOf(row.handle);
+        std::lock_guard<std::mutex> lock(recording->mutex);
+        row.callbackStart = recording->callbackCpuNs;
     }
     auto drain = [&] {
         const double at = double(wallUs() - startUs) / 1e6;
@@ -225,66 +314,61 @@ int main(int argc, char** argv)
     drain();
     const double elapsed = double(wallUs() - startUs) / 1e6;
     const double processPerSecond = (processCpu() - processStart) / elapsed;
+    const std::optional<double> xEnd = xserver.cpuSeconds();
+    const double xPerSecond = xStart && xEnd ? (*xEnd - *xStart) / elapsed : 0;
 
-    // The players' figures first; the floors once the panes are stopped.
-    struct Row
-    {
-        int pane = 0;
-        std::optional<double> cpu;
-        PLAY_PICTURE_INFO info{};
-        std::vector<int32_t> latencies;
-        std::vector<QByteArray> units;
-    };
-    std::vector<Row> rows;
-    for (int i = 0; i < paneCount; ++i) {
-        const QDecoderChannelInfo slot = liveSlot(*logic, i);
-        if (slot.lHandle == 0)
-            continue;
-        Row row;
-        row.pane = i;
-        const std::optional<NamedThread>& thread = threads[size_t(i)];
-        const bool same = thread && thread->name() == QStringLiteral("kelmplay-%1").arg(slot.nDecoderPort);
-        if (const std::optional<double> cpu = same ? thread->cpuSeconds() : std::nullopt)
-            row.cpu = (*cpu - cpuStart[size_t(i)]) / elapsed;
+    // Every figure of the window, taken before anything stops.
+    for (Row& row : rows) {
+        const QDecoderChannelInfo slot = liveSlot(*logic, row.pane);
+        const bool same = row.thread && row.thread->name() == QStringLiteral("kelmplay-%1").arg(slot.nDecoderPort);
+        const std::optional<double> cpu = same ? row.thread->cpuSeconds() : std::nullopt;
+        Recording* recording = recordingOf(row.handle);
+        std::lock_guard<std::mutex> lock(recording->mutex);
+        if (cpu && row.threadStart)
+            row.cpu = (*cpu - *row.threadStart + double(recording->callbackCpuNs - row.callbackStart) / 1e9) / elapsed;
         int32_t length = 0;
         PLAY_QueryInfo(slot.nDecoderPort, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&row.info), sizeof row.info,
                        &length);
-        for (const auto& sample : latencies[size_t(i)])
+        for (const auto& sample : latencies[size_t(row.pane)])
             row.latencies.push_back(sample.second);
-        Recording* recording = recordingOf(slot.lHandle);
-        std::lock_guard<std::mutex> lock(recording->mutex);
-        row.units = recording->units;
-        rows.push_back(std::move(row));
     }
+    stopFloors = true;
+    for (std::thread& t : floorThreads)
+        t.join();
     for (int i = 0; i < paneCount; ++i)
         logic->StopRealWndPlay(i, -1, false);
-    std::vector<std::vector<QByteArray>> recorded;
-    for (const Row& row : rows)
-        recorded.push_back(row.units);
-    const std::vector<double> floors = PlainDecoder::pacedCpuPerSecond(recorded, kFps);
 
-    std::printf("%d panes of %s at %d fps through the logic; %d SDK streams; opening all took %.1f ms\n", paneCount,
-                qPrintable(size), kFps, int(g_recordings.size()), openMs);
-    std::printf("%-5s %9s %9s %7s %9s %7s %7s %8s %8s %8s %8s\n", "pane", "cpu ms/s", "floor", "ratio", "hot floor",
+    std::printf("%d panes of %dx%d showing %s at %d fps through the logic; %d SDK streams; opening all took %.1f ms; "
+                "%.0f s measured with the floors running at the same time\n",
+                paneCount, kPaneSize.width(), kPaneSize.height(), qPrintable(size), kFps, int(g_recordings.size()),
+                openMs, elapsed);
+    std::printf("player: port thread + data callback (the logic's fan-out and PLAY_InputData); bare: plain decode; "
+                "+convert: the same converting each picture to the pane's size; cpu in ms per second\n");
+    std::printf("%-5s %8s %8s %7s %9s %7s %7s %8s %8s %8s %8s\n", "pane", "player", "bare", "ratio", "+convert",
                 "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms");
-    double floorSum = 0;
-    for (size_t k = 0; k < rows.size(); ++k) {
-        const Row& row = rows[k];
-        const double floor = floors[k];
-        const double hot = PlainDecoder::hotCpuPerSecond(row.units, kFps);
+    double bareSum = 0, playerSum = 0, floorThreadsSum = 0;
+    bool allMeasured = !rows.empty();
+    for (const Row& row : rows) {
         const double cpu = row.cpu.value_or(0);
-        floorSum += floor;
-        std::printf("%-5d %9s %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f\n", row.pane,
-                    row.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", floor * 1000,
-                    floor > 0 ? cpu / floor : 0.0, hot * 1000, hot > 0 ? cpu / hot : 0.0, row.info.framesShown,
+        allMeasured = allMeasured && row.cpu && row.bareFloor > 0;
+        bareSum += row.bareFloor;
+        playerSum += cpu;
+        floorThreadsSum += row.bareFloor + row.convertFloor; // paced in real time: per second of the window
+        std::printf("%-5d %8s %8.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f\n", row.pane,
+                    row.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", row.bareFloor * 1000,
+                    row.bareFloor > 0 ? cpu / row.bareFloor : 0.0, row.convertFloor * 1000,
+                    row.convertFloor > 0 ? cpu / row.convertFloor : 0.0, row.info.framesShown,
                     row.info.framesDropped, percentile(row.latencies, 0.5), percentile(row.latencies, 0.99),
                     percentile(row.latencies, 1.0));
     }
     if (!rows.empty()) {
-        const double perStream = processPerSecond / double(rows.size());
-        const double floor = floorSum / double(rows.size());
-        std::printf("whole process: %.1f ms/s per stream, floor %.1f ms/s, ratio %.2f\n", perStream * 1000,
-                    floor * 1000, floor > 0 ? perStream / floor : 0.0);
+        const double n = double(rows.size());
+        const double ratio = bareSum > 0 ? playerSum / bareSum : 0.0;
+        std::printf("per stream: player %.1f ms/s, bare decode %.1f ms/s, ratio %.2f (<= %.1f %s); whole process "
+                    "less the floor threads %.1f ms/s; X server %.1f ms/s per stream (%.1f in all)\n",
+                    playerSum / n * 1000, bareSum / n * 1000, ratio, kBareDecodeTarget,
+                    allMeasured && ratio <= kBareDecodeTarget ? "met" : "NOT MET",
+                    (processPerSecond - floorThreadsSum) / n * 1000, xPerSecond / n * 1000, xPerSecond * 1000);
     }
 
     CLIENT_Logout(login);

@@ -66,6 +66,20 @@ void PlainDecoder::decode(const QByteArray& unit)
     }
 }
 
+namespace {
+
+void waitForNext(timespec& due, int fps)
+{
+    due.tv_nsec += 1000000000 / fps;
+    if (due.tv_nsec >= 1000000000) {
+        due.tv_nsec -= 1000000000;
+        ++due.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+}
+
+} // namespace
+
 double PlainDecoder::pacedCpuPerSecond(const std::vector<QByteArray>& units, int fps, const QSize& convertTo)
 {
     if (units.empty() || fps <= 0)
@@ -76,14 +90,27 @@ double PlainDecoder::pacedCpuPerSecond(const std::vector<QByteArray>& units, int
     const int64_t start = threadCpuNs();
     for (const QByteArray& u : units) {
         decoder.decode(u);
-        due.tv_nsec += 1000000000 / fps;
-        if (due.tv_nsec >= 1000000000) {
-            due.tv_nsec -= 1000000000;
-            ++due.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+        waitForNext(due, fps);
     }
     return double(threadCpuNs() - start) / 1e9 / (double(units.size()) / fps);
+}
+
+double PlainDecoder::pacedUntil(const std::vector<QByteArray>& units, int fps, const QSize& convertTo,
+                                const std::atomic<bool>& stop)
+{
+    if (units.empty() || fps <= 0)
+        return 0;
+    PlainDecoder decoder(convertTo);
+    timespec due;
+    clock_gettime(CLOCK_MONOTONIC, &due);
+    const int64_t start = threadCpuNs();
+    int64_t decoded = 0;
+    while (!stop) {
+        decoder.decode(units[size_t(decoded % int64_t(units.size()))]); // the recording starts at a key frame
+        ++decoded;
+        waitForNext(due, fps);
+    }
+    return decoded > 0 ? double(threadCpuNs() - start) / 1e9 / (double(decoded) / fps) : 0;
 }
 
 std::vector<double> PlainDecoder::pacedCpuPerSecond(const std::vector<std::vector<QByteArray>>& streams, int fps,

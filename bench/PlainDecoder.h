@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     // as a live stream arrives (caches and clocks as the player sees them), or back to back (best of three).
     static double pacedCpuPerSecond(const std::vector<QByteArray>& units, int fps, const QSize& convertTo = QSize());
     static double hotCpuPerSecond(const std::vector<QByteArray>& units, int fps);
+    // Paced and looped over the units until stop is set, e.g. while the player plays the same stream:
+    // CPU seconds per second of video decoded.
+    static double pacedUntil(const std::vector<QByteArray>& units, int fps, const QSize& convertTo,
+                             const std::atomic<bool>& stop);
     // Paced, every stream on a thread of its own at the same time.
     static std::vector<double> pacedCpuPerSecond(const std::vector<std::vector<QByteArray>>& streams, int fps,
                                                  const QSize& convertTo = QSize());

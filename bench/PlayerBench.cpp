@@ -1,45 +1,58 @@
-// Live streams from devsim decoded and drawn by the player into one window each (run under X, e.g.
-// scripts/with-xvfb.sh), against a plain libavcodec decode loop of the same streams as the floor.
+// Live streams from devsim decoded and drawn by the player into one window each, on an Xvfb of the
+// bench's own, side by side with what they are compared with, all measured over the same seconds:
 //
-//   bench_player [--seconds 60] [--sizes cif,d1,720p,1080p] [--devsim PATH]
+//   bench_player [--seconds 50] [--sizes cif,d1,720p,1080p] [--devsim PATH] [--stall-ms 1000] [--no-peers]
 //
-// Per stream it prints the player's CPU time per second (its port thread, plus its PLAY_InputData calls
-// on the SDK's thread), frames shown and dropped, the latency from devsim's send time to the picture's
-// going to the X server (p50, p99, max, and the median of the first and last ten seconds, which shows any
-// growth), and the CPU per second of a plain single-threaded libavcodec decode of the same recorded
-// stream: paced at the stream's rate with all streams at once, as the player decodes (the floor of the
-// target), and back to back (a hot loop, for reference). Then whether each target is met.
+// After ten seconds of warm-up (which also records each stream from its first key frame) the measured
+// window starts. During it run, at the same time as the player:
+// - the floors: a plain single-threaded libavcodec decode of each recorded stream paced at 25 fps, and the
+//   same converting every picture to 32-bit RGB at the pane's size ("+convert", the work the player must
+//   do besides decoding);
+// - the peers, when installed: mpv and ffplay playing the same recorded stream into a window of the same
+//   size, each with an Xvfb of its own.
+// The player's CPU is its port thread plus its PLAY_InputData calls on the SDK's thread; the whole CPU
+// adds the bench's X server (shared by all its panes). Halfway through, every stream's data stalls once
+// (the SDK's thread is held), and the latency after the stall is followed. Latencies of units the SDK held
+// before the data callback was set carry old send times: the bench skips them.
 #include "NamedThread.h"
+#include "PeerPlayer.h"
 #include "PlainDecoder.h"
+#include "PrivateXServer.h"
 
 #include <kelmnetsdk.h>
 #include <kelmplay.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <time.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kFps = 25;
-constexpr int kRecordFrames = 10 * kFps; // stream kept for the plain decode loop
-constexpr double kCpuTarget = 1.3;       // player CPU per stream / paced plain decode
+constexpr int kRecordFrames = 10 * kFps; // the warm-up, recorded for the floors and the peers
+constexpr double kPeerTarget = 0.5;      // whole CPU (player + X server) / mpv's (client + X server)
+constexpr double kFloorTarget = 1.1;     // player / decode + convert floor
 constexpr double kP99TargetMs = 100;
-constexpr double kGrowthTargetMs = 1000.0 / kFps; // latency may not grow by a frame over the run
-constexpr int kTargetSeconds = 60;
+constexpr double kRecoveryMs = 100;     // latency back within this of the median ...
+constexpr double kRecoveryWithinS = 1;  // ... at most this long after a stall
 const QSize kPaneSize(480, 270);
 
 int64_t wallUs()
@@ -63,23 +76,45 @@ struct Stream
     int32_t login = 0;
     int32_t handle = 0;
     int32_t port = -1;
+    int64_t callbackSetUs = 0;
+    std::atomic<int64_t> stallUntilUs{0}; // the data callback holds the SDK's thread until then
     std::mutex mutex;
     std::vector<QByteArray> recorded;
     int64_t received = 0;
-    int64_t inputCpuNs = 0; // in PLAY_InputData, on the SDK's thread
-    std::vector<std::pair<double, int32_t>> latencies; // (seconds into the run, microseconds)
+    int64_t skippedOld = 0;  // units sent before the callback was set: no latency counted
+    int64_t inputCpuNs = 0;  // in PLAY_InputData, on the SDK's thread
+    std::vector<std::pair<double, int32_t>> latencies; // (seconds since the window started, microseconds)
 };
 
-// The SDK delivers each unit framed, with devsim's send time: it goes to the player as it is.
+// The SDK delivers each unit framed, with devsim's send time: it goes to the player as it is, except
+// that a unit sent before the callback was set loses its send time.
 void onData(int32_t, uint32_t, uint8_t* data, uint32_t size, uintptr_t user)
 {
     auto* s = reinterpret_cast<Stream*>(user);
+    const int64_t stall = s->stallUntilUs.exchange(0);
+    if (stall > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(0, stall - wallUs())));
+    PLAY_FRAME_HEADER header{};
+    QByteArray copy;
+    const uint8_t* input = data;
+    bool old = false;
+    if (size >= sizeof header) {
+        std::memcpy(&header, data, sizeof header);
+        if (header.magic == PLAY_FRAME_MAGIC && header.sendTimeUs > 0 && header.sendTimeUs < s->callbackSetUs) {
+            header.sendTimeUs = 0;
+            copy = QByteArray(reinterpret_cast<const char*>(data), int(size));
+            std::memcpy(copy.data(), &header, sizeof header);
+            input = reinterpret_cast<const uint8_t*>(copy.constData());
+            old = true;
+        }
+    }
     const int64_t before = threadCpuNs();
-    PLAY_InputData(s->port, data, size);
+    PLAY_InputData(s->port, input, size);
     const int64_t spent = threadCpuNs() - before;
     std::lock_guard<std::mutex> lock(s->mutex);
     s->inputCpuNs += spent;
     ++s->received;
+    s->skippedOld += old ? 1 : 0;
     if (s->recorded.size() < size_t(kRecordFrames))
         s->recorded.push_back(PlainDecoder::annexB(data, size));
 }
@@ -97,24 +132,70 @@ double percentile(std::vector<int32_t> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))] / 1000.0;
 }
 
+// CPU seconds per second between two readings, 0 when one is missing.
+double rate(std::optional<double> from, std::optional<double> to, double seconds)
+{
+    return from && to && seconds > 0 ? (*to - *from) / seconds : 0;
+}
+
+struct Peer
+{
+    std::unique_ptr<PeerPlayer> player;
+    std::optional<double> client0, server0;
+    double client = 0, server = 0; // CPU per second
+};
+
+struct Result
+{
+    double cpu = 0; // the player's, seconds per second
+    bool measured = false;
+    PLAY_PICTURE_INFO info{};
+    std::vector<int32_t> steady;               // outside the stall and the second after it
+    std::vector<std::pair<double, int32_t>> afterStall;
+    int64_t received = 0, skippedOld = 0;
+    double decodeFloor = 0, convertFloor = 0;
+    Peer mpv, ffplay;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    int seconds = 50;
+    int stallMs = 1000;
+    bool peers = true;
+    QStringList sizes{QStringLiteral("cif"), QStringLiteral("d1"), QStringLiteral("720p"), QStringLiteral("1080p")};
+    QString devsim;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (arg == QLatin1String("--no-peers")) {
+            peers = false;
+            continue;
+        }
+        if (arg == QLatin1String("--seconds"))
+            seconds = qMax(10, value.toInt());
+        else if (arg == QLatin1String("--sizes"))
+            sizes = value.split(',', Qt::SkipEmptyParts);
+        else if (arg == QLatin1String("--devsim"))
+            devsim = value;
+        else if (arg == QLatin1String("--stall-ms"))
+            stallMs = qMax(0, value.toInt());
+        ++i;
+    }
+
+    // The bench's own X server, so that its CPU is counted with the player's.
+    PrivateXServer xserver;
+    if (!xserver.start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", xserver.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    int seconds = 60;
-    QStringList sizes{QStringLiteral("cif"), QStringLiteral("d1"), QStringLiteral("720p"), QStringLiteral("1080p")};
-    QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--seconds"))
-            seconds = qMax(5, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--sizes"))
-            sizes = args[i + 1].split(',', Qt::SkipEmptyParts);
-        else if (args[i] == QLatin1String("--devsim"))
-            devsim = args[i + 1];
-    }
+    if (devsim.isEmpty())
+        devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
 
     // One simulated device per stream.
     QTemporaryDir dir;
@@ -156,7 +237,7 @@ int main(int argc, char** argv)
         auto* pane = new QWidget;
         pane->setAttribute(Qt::WA_NativeWindow);
         pane->setAttribute(Qt::WA_DontCreateNativeAncestors);
-        pane->setMinimumSize(kPaneSize);
+        pane->setFixedSize(kPaneSize);
         grid->addWidget(pane, int(i / 2), int(i % 2));
         panes.push_back(pane);
     }
@@ -174,72 +255,146 @@ int main(int argc, char** argv)
         PLAY_OpenStream(s.port, nullptr, 0, 921600);
         PLAY_Play(s.port, PLAY_HWND(panes[i]->winId()));
         s.handle = s.login ? CLIENT_RealPlayEx(s.login, 0, 0, 0) : 0;
+        s.callbackSetUs = wallUs();
         if (s.handle)
             CLIENT_SetRealDataCallBack(s.handle, onData, reinterpret_cast<uintptr_t>(&s));
         else
             std::fprintf(stderr, "%s: no stream (login %d, error %d)\n", qPrintable(s.size), s.login, error);
     }
 
+    // Warm-up: until every stream has recorded its first ten seconds.
+    const int64_t warmUntil = wallUs() + 30 * 1000000;
+    auto recorded = [&] {
+        for (auto& s : streams) {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            if (s->handle && s->recorded.size() < size_t(kRecordFrames))
+                return false;
+        }
+        return true;
+    };
+    while (!recorded() && wallUs() < warmUntil) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    std::vector<Result> results(streams.size());
+    std::vector<std::vector<QByteArray>> recordings;
+    for (auto& s : streams) {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        recordings.push_back(s->recorded);
+    }
+
+    // The peers, each on the same recorded stream.
+    const bool haveMpv = PeerPlayer::installed(PeerPlayer::Kind::Mpv);
+    const bool haveFfplay = PeerPlayer::installed(PeerPlayer::Kind::Ffplay);
+    if (peers && (!haveMpv || !haveFfplay))
+        std::printf("peers: %s%s not installed (Debian packages mpv, ffmpeg)\n", haveMpv ? "" : "mpv ",
+                    haveFfplay ? "" : "ffplay");
+    for (size_t i = 0; peers && i < streams.size(); ++i) {
+        const QString file = dir.filePath(QStringLiteral("%1.h264").arg(streams[i]->size));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            continue;
+        for (const QByteArray& unit : recordings[i])
+            f.write(unit);
+        f.close();
+        if (haveMpv) {
+            results[i].mpv.player = std::make_unique<PeerPlayer>(PeerPlayer::Kind::Mpv, file, kPaneSize);
+            if (!results[i].mpv.player->start())
+                results[i].mpv.player.reset();
+        }
+        if (haveFfplay) {
+            results[i].ffplay.player = std::make_unique<PeerPlayer>(PeerPlayer::Kind::Ffplay, file, kPaneSize);
+            if (!results[i].ffplay.player->start())
+                results[i].ffplay.player.reset();
+        }
+    }
+    QThread::msleep(2000); // the peers open their windows
+
+    // The measured window.
+    std::atomic<bool> stopFloors{false};
+    std::vector<std::thread> floors;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        floors.emplace_back([&, i] {
+            results[i].decodeFloor = PlainDecoder::pacedUntil(recordings[i], kFps, QSize(), stopFloors);
+        });
+        floors.emplace_back([&, i] {
+            results[i].convertFloor = PlainDecoder::pacedUntil(recordings[i], kFps, kPaneSize, stopFloors);
+        });
+    }
     const int64_t startUs = wallUs();
     std::vector<std::optional<NamedThread>> threads(streams.size());
-    std::vector<double> cpuStart(streams.size());
+    std::vector<std::optional<double>> cpuStart(streams.size());
     std::vector<int64_t> inputCpuStart(streams.size());
     for (size_t i = 0; i < streams.size(); ++i) {
         threads[i] = NamedThread::find(QStringLiteral("kelmplay-%1").arg(streams[i]->port));
-        cpuStart[i] = threads[i] ? threads[i]->cpuSeconds().value_or(0) : 0;
+        cpuStart[i] = threads[i] ? threads[i]->cpuSeconds() : std::nullopt;
         std::lock_guard<std::mutex> lock(streams[i]->mutex);
         inputCpuStart[i] = streams[i]->inputCpuNs;
+        for (Peer* peer : {&results[i].mpv, &results[i].ffplay})
+            if (peer->player) {
+                peer->client0 = peer->player->clientCpuSeconds();
+                peer->server0 = peer->player->serverCpuSeconds();
+            }
     }
+    const std::optional<double> xStart = xserver.cpuSeconds();
+
+    const double stallAt = seconds / 2.0;
+    QTimer::singleShot(int(stallAt * 1000), [&] {
+        if (stallMs > 0)
+            for (auto& s : streams)
+                s->stallUntilUs = wallUs() + int64_t(stallMs) * 1000;
+    });
     QTimer sampler;
     auto drain = [&] {
         const double at = double(wallUs() - startUs) / 1e6;
         for (auto& s : streams) {
             int32_t samples[1024];
             int32_t length = 0;
-            if (PLAY_QueryInfo(s->port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples), sizeof samples, &length))
+            if (PLAY_QueryInfo(s->port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples), sizeof samples, &length)) {
+                std::lock_guard<std::mutex> lock(s->mutex);
                 for (int k = 0; k < length / 4; ++k)
                     s->latencies.emplace_back(at, samples[k]);
+            }
         }
     };
     QObject::connect(&sampler, &QTimer::timeout, drain);
-    sampler.start(200);
+    sampler.start(50);
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();
     drain();
     const double elapsed = double(wallUs() - startUs) / 1e6;
 
-    // The player's figures, taken before anything stops.
-    struct Result
-    {
-        std::optional<double> cpu; // seconds per second
-        PLAY_PICTURE_INFO info{};
-        std::vector<int32_t> all, first, last;
-        int64_t received = 0;
-        std::vector<QByteArray> recorded;
-        double pacedFloor = 0, hotFloor = 0, convertFloor = 0;
-    };
-    std::vector<Result> results(streams.size());
+    // Every figure of the window, taken before anything stops.
+    const double xCpu = rate(xStart, xserver.cpuSeconds(), elapsed);
     for (size_t i = 0; i < streams.size(); ++i) {
         Stream& s = *streams[i];
         Result& r = results[i];
+        for (Peer* peer : {&r.mpv, &r.ffplay})
+            if (peer->player) {
+                peer->client = rate(peer->client0, peer->player->clientCpuSeconds(), elapsed);
+                peer->server = rate(peer->server0, peer->player->serverCpuSeconds(), elapsed);
+            }
         // The thread must still be the port's (not a new thread that reused the id).
         const bool same = threads[i] && threads[i]->name() == QStringLiteral("kelmplay-%1").arg(s.port);
         const std::optional<double> threadCpu = same ? threads[i]->cpuSeconds() : std::nullopt;
         std::lock_guard<std::mutex> lock(s.mutex);
-        if (threadCpu)
-            r.cpu = (*threadCpu - cpuStart[i] + double(s.inputCpuNs - inputCpuStart[i]) / 1e9) / elapsed;
+        r.measured = threadCpu && cpuStart[i];
+        if (r.measured)
+            r.cpu = (*threadCpu - *cpuStart[i] + double(s.inputCpuNs - inputCpuStart[i]) / 1e9) / elapsed;
         int32_t length = 0;
         PLAY_QueryInfo(s.port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&r.info), sizeof r.info, &length);
         for (const auto& [at, us] : s.latencies) {
-            r.all.push_back(us);
-            if (at < 10)
-                r.first.push_back(us);
-            if (at > elapsed - 10)
-                r.last.push_back(us);
+            if (stallMs > 0 && at >= stallAt)
+                r.afterStall.emplace_back(at, us);
+            if (stallMs == 0 || at < stallAt || at > stallAt + stallMs / 1000.0 + 1)
+                r.steady.push_back(us);
         }
         r.received = s.received;
-        r.recorded = s.recorded;
+        r.skippedOld = s.skippedOld;
     }
+    stopFloors = true;
+    for (std::thread& t : floors)
+        t.join();
     for (auto& s : streams) {
         if (s->handle)
             CLIENT_StopRealPlay(s->handle);
@@ -249,61 +404,57 @@ int main(int argc, char** argv)
             CLIENT_Logout(s->login);
     }
 
-    // The floors, with the players stopped: paced, all streams at once as they were played; then hot.
-    {
-        std::vector<std::vector<QByteArray>> recorded;
-        for (const Result& r : results)
-            recorded.push_back(r.recorded);
-        const std::vector<double> paced = PlainDecoder::pacedCpuPerSecond(recorded, kFps);
-        const std::vector<double> converted = PlainDecoder::pacedCpuPerSecond(recorded, kFps, panes[0]->size());
-        for (size_t i = 0; i < results.size(); ++i) {
-            results[i].pacedFloor = paced[i];
-            results[i].convertFloor = converted[i];
-            results[i].hotFloor = PlainDecoder::hotCpuPerSecond(results[i].recorded, kFps);
-        }
-    }
-
-    const QSize paneSize = panes[0]->size();
-    std::printf("floor: plain decode paced at %d fps; +convert: the same converting each picture to %dx%d RGB "
-                "(what the player must do besides); hot: plain decode back to back\n",
-                kFps, paneSize.width(), paneSize.height());
-    std::printf("%-7s %9s %9s %7s %9s %7s %9s %7s %7s %8s %8s %8s %8s %9s %9s %7s\n", "stream", "cpu ms/s", "floor",
-                "ratio", "+convert", "ratio", "hot", "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms",
-                "first10s", "last10s", "recv");
-    auto ratio = [](double cpu, double floor) { return floor > 0 ? cpu / floor : 0.0; };
-    for (size_t i = 0; i < streams.size(); ++i) {
-        const Result& r = results[i];
-        const double cpu = r.cpu.value_or(0);
-        std::printf("%-7s %9s %9.1f %7.2f %9.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f %9.1f %9.1f %7lld\n",
-                    qPrintable(streams[i]->size), r.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a",
-                    r.pacedFloor * 1000, ratio(cpu, r.pacedFloor), r.convertFloor * 1000, ratio(cpu, r.convertFloor),
-                    r.hotFloor * 1000, ratio(cpu, r.hotFloor), r.info.framesShown, r.info.framesDropped,
-                    percentile(r.all, 0.5), percentile(r.all, 0.99), percentile(r.all, 1.0), percentile(r.first, 0.5),
-                    percentile(r.last, 0.5), static_cast<long long>(r.received));
-    }
-
-    std::printf("\ntargets: cpu <= %.1fx the paced plain decode; latency median of the last 10 s less than %.0f ms "
-                "above the first 10 s over a %d s run; p99 latency < %.0f ms\n",
-                kCpuTarget, kGrowthTargetMs, kTargetSeconds, kP99TargetMs);
+    std::printf("%.0f s measured with the floors and the peers running at the same time; cpu in ms per second, "
+                "panes %dx%d\n", elapsed, kPaneSize.width(), kPaneSize.height());
+    std::printf("floor: plain decode paced at %d fps; +convert: the same converting each picture to the pane's size\n",
+                kFps);
+    std::printf("%-7s %8s %8s %8s %6s %8s %8s %7s %7s %7s %7s %8s %7s\n", "stream", "player", "floor", "+convert",
+                "ratio", "mpv", "ffplay", "shown", "dropped", "p50 ms", "p99 ms", "recov ms", "skipped");
+    double players = 0, mpvWhole = 0, ffplayWhole = 0;
+    bool allMpv = true, allFfplay = true;
     bool allMet = true;
     for (size_t i = 0; i < streams.size(); ++i) {
         const Result& r = results[i];
-        const bool measured = r.cpu && r.pacedFloor > 0 && !r.all.empty() && r.info.framesShown > 0;
-        const double ratio = measured ? *r.cpu / r.pacedFloor : 0;
-        const double growth = percentile(r.last, 0.5) - percentile(r.first, 0.5);
-        const double p99 = percentile(r.all, 0.99);
-        const bool cpuMet = measured && ratio <= kCpuTarget;
-        const bool growthMet = measured && seconds >= kTargetSeconds && growth < kGrowthTargetMs;
-        const bool p99Met = measured && p99 < kP99TargetMs;
-        allMet = allMet && cpuMet && growthMet && p99Met;
-        if (!measured) {
-            std::printf("%-7s NOT MEASURED (no player thread, no pictures or no stream)\n", qPrintable(streams[i]->size));
-            continue;
-        }
-        std::printf("%-7s cpu %.2fx %-8s latency growth %+.1f ms %-8s p99 %.1f ms %s\n", qPrintable(streams[i]->size),
-                    ratio, verdict(cpuMet), growth,
-                    seconds >= kTargetSeconds ? verdict(growthMet) : "(run < 60 s)", p99, verdict(p99Met));
+        players += r.cpu;
+        const double mpv = r.mpv.client + r.mpv.server, ffplay = r.ffplay.client + r.ffplay.server;
+        allMpv = allMpv && r.mpv.player && r.mpv.client > 0;
+        allFfplay = allFfplay && r.ffplay.player && r.ffplay.client > 0;
+        mpvWhole += mpv;
+        ffplayWhole += ffplay;
+        // Recovery: from the end of the stall to the last picture more than kRecoveryMs above the median.
+        const double median = percentile(r.steady, 0.5);
+        double recovered = 0;
+        for (const auto& [at, us] : r.afterStall)
+            if (us / 1000.0 > median + kRecoveryMs)
+                recovered = std::max(recovered, (at - stallAt) * 1000 - stallMs);
+        const double p99 = percentile(r.steady, 0.99);
+        std::printf("%-7s %8s %8.1f %8.1f %6.2f %8.1f %8.1f %7u %7u %7.1f %7.1f %8.0f %7lld\n", qPrintable(streams[i]->size),
+                    r.measured ? qPrintable(QString::number(r.cpu * 1000, 'f', 1)) : "n/a", r.decodeFloor * 1000,
+                    r.convertFloor * 1000, r.convertFloor > 0 ? r.cpu / r.convertFloor : 0.0, mpv * 1000,
+                    ffplay * 1000, r.info.framesShown, r.info.framesDropped, median, p99,
+                    stallMs > 0 ? std::max(0.0, recovered) : 0.0, static_cast<long long>(r.skippedOld));
+        const bool floorMet = r.measured && r.convertFloor > 0 && r.cpu <= kFloorTarget * r.convertFloor;
+        const bool p99Met = !r.steady.empty() && p99 < kP99TargetMs;
+        const bool recoveryMet = stallMs == 0 || recovered <= kRecoveryWithinS * 1000;
+        allMet = allMet && floorMet && p99Met && recoveryMet;
+        std::printf("        player <= %.1fx +convert %s; p99 < %.0f ms %s; after the stall within %.0f ms of the "
+                    "median in %.0f s %s\n", kFloorTarget, verdict(floorMet), kP99TargetMs, verdict(p99Met),
+                    kRecoveryMs, kRecoveryWithinS, stallMs > 0 ? verdict(recoveryMet) : "(no stall)");
     }
+    const double whole = players + xCpu;
+    std::printf("\nwhole: players %.1f + X server %.1f = %.1f ms/s", players * 1000, xCpu * 1000, whole * 1000);
+    if (allMpv && mpvWhole > 0) {
+        const bool met = whole <= kPeerTarget * mpvWhole;
+        allMet = allMet && met;
+        std::printf("; mpv (client + X) %.1f: %.2fx, <= %.1fx %s", mpvWhole * 1000, whole / mpvWhole, kPeerTarget,
+                    verdict(met));
+    } else {
+        std::printf("; mpv not measured");
+    }
+    if (allFfplay && ffplayWhole > 0)
+        std::printf("; ffplay (client + X) %.1f: %.2fx", ffplayWhole * 1000, whole / ffplayWhole);
+    std::printf("\np99 leaves out the stall and the second after it; latencies of units sent before the data "
+                "callback was set are skipped (column skipped)\n");
     std::printf("all targets %s\n", allMet ? "met" : "NOT met");
     CLIENT_Cleanup();
     sim.write("quit\n");

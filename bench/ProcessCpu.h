@@ -1,0 +1,9 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+
+// CPU time of a whole process (every thread, user and system), from the scheduler's statistics in
+// nanoseconds; none once the process has gone.
+std::optional<double> processCpuSeconds(pid_t pid);
