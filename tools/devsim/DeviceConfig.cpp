@@ -59,6 +59,13 @@ DeviceConfig DeviceConfig::fromSettings(QSettings& settings, const QString& grou
     c.lockAfter = number("lockAfter", 3, 0, 100);
     c.fps = number("fps", 25, 1, 60);
     c.loopSeconds = number("loopSeconds", 2, 1, 30);
+    c.profile = settings.value(QStringLiteral("profile"), c.profile).toString();
+    if (!QStringList{QStringLiteral("baseline"), QStringLiteral("main"), QStringLiteral("high")}.contains(c.profile))
+        *error = QStringLiteral("%1: profile must be baseline, main or high").arg(group);
+    c.bFrames = number("bFrames", 0, 0, 4);
+    if (c.bFrames > 0 && c.profile == QLatin1String("baseline"))
+        *error = QStringLiteral("%1: B-frames need the main or high profile").arg(group);
+    c.keyInterval = number("gop", 0, 0, 300);
     c.recordDays = number("recordDays", 2, 0, 31);
     for (const QString& entry : listValue(settings, QStringLiteral("users"))) {
         const int colon = entry.indexOf(QLatin1Char(':'));

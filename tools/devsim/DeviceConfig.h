@@ -29,6 +29,9 @@ struct DeviceConfig
     QSize extraSize{176, 144};
     int fps = 25;
     int loopSeconds = 2;
+    QString profile = QStringLiteral("baseline"); // the encoder's H.264 profile: baseline, main or high
+    int bFrames = 0;                              // consecutive B-frames (main and high)
+    int keyInterval = 0;                          // frames between key frames, 0 one per second
     int recordDays = 2;
     QStringList atmTradeTypes;
     QStringList atmAbnormalTypes;

@@ -64,7 +64,8 @@ struct PlayCursor
     {
         if (i < 0)
             i = 0;
-        i -= i % loop->fps();
+        const int n = loop->frameCount();
+        i = i - i % n + loop->keyFrameAtOrBefore(int(i % n));
         frame = i > totalFrames ? totalFrames : i;
     }
 };
@@ -94,6 +95,16 @@ QString SimDevice::label(int channel, int stream) const
     return name + QLatin1String(suffix[stream]);
 }
 
+H264Encoder::Options SimDevice::encoderOptions() const
+{
+    H264Encoder::Options options;
+    options.fpsNum = m_config.fps;
+    options.profile = m_config.profile;
+    options.bFrames = m_config.bFrames;
+    options.keyInterval = m_config.keyInterval > 0 ? m_config.keyInterval : m_config.fps;
+    return options;
+}
+
 bool SimDevice::prepare(QString* error)
 {
     for (int ch = 0; ch < m_config.channels; ++ch) {
@@ -102,7 +113,7 @@ bool SimDevice::prepare(QString* error)
         for (int s = 0; s < 3; ++s) {
             if (!wanted[s])
                 continue;
-            c.streams[s] = StreamLoop::encode(s == 0 ? m_config.mainSize : m_config.extraSize, m_config.fps,
+            c.streams[s] = StreamLoop::encode(s == 0 ? m_config.mainSize : m_config.extraSize, encoderOptions(),
                                               m_config.loopSeconds, label(ch, s), QPoint());
             if (!c.streams[s]) {
                 *error = QStringLiteral("%1: the H.264 encoder cannot be opened").arg(m_config.name);
@@ -547,7 +558,7 @@ void SimDevice::reencode(int channel)
             offset = m_channels[static_cast<size_t>(channel)].offset;
             text = label(channel, 0);
         }
-        auto loop = StreamLoop::encode(m_config.mainSize, m_config.fps, m_config.loopSeconds, text, offset);
+        auto loop = StreamLoop::encode(m_config.mainSize, encoderOptions(), m_config.loopSeconds, text, offset);
         std::lock_guard<std::mutex> lock(m_mutex);
         Channel& c = m_channels[static_cast<size_t>(channel)];
         if (loop)
@@ -595,11 +606,13 @@ void SimDevice::serveLive(Conn* conn, const Message& open)
             loop = m_channels[request.channel].streams[stream];
             index = 0;
         }
-        const StreamLoop::Frame& frame = loop->frame(index++);
+        const StreamLoop::Frame& frame = loop->frame(index);
         LiveFrameHeader header;
         header.flags = frame.key ? static_cast<uint32_t>(FrameKey) : 0u;
         header.sendTimeUs = wallClockUs();
-        const QByteArray unit = StreamLoop::framed(frame, m_config.fps, sent * 1000000 / m_config.fps,
+        const int64_t shown = sent - index + frame.displayIndex; // the frame's place in display order
+        ++index;
+        const QByteArray unit = StreamLoop::framed(frame, m_config.fps, shown * 1000000 / m_config.fps,
                                                    static_cast<int64_t>(header.sendTimeUs));
         ++sent;
         if (!conn->socket->write(LiveFrame, 0,
@@ -667,8 +680,10 @@ void SimDevice::servePlayback(Conn* conn, const Message& open)
                 block.doneSeconds = reply.totalSeconds;
                 answer = encode(block, nullptr, 0);
             } else {
-                const StreamLoop::Frame& frame = cursor.loop->frame(static_cast<int>(cursor.frame % cursor.loop->frameCount()));
-                const QByteArray unit = StreamLoop::framed(frame, m_config.fps, cursor.frame * 1000000 / m_config.fps,
+                const int index = static_cast<int>(cursor.frame % cursor.loop->frameCount());
+                const StreamLoop::Frame& frame = cursor.loop->frame(index);
+                const int64_t shown = cursor.frame - index + frame.displayIndex;
+                const QByteArray unit = StreamLoop::framed(frame, m_config.fps, shown * 1000000 / m_config.fps,
                                                            static_cast<int64_t>(wallClockUs()));
                 ++cursor.frame;
                 block.doneKB = static_cast<uint32_t>(cursor.bytesAt(cursor.frame) / 1024);

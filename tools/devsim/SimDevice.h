@@ -80,6 +80,7 @@ private:
     void closeConnections(ConnKind kind, bool all);
     void reap();
     QString label(int channel, int stream) const;
+    H264Encoder::Options encoderOptions() const; // the config's coding settings
 
     DeviceConfig m_config;
     int m_port = 0;

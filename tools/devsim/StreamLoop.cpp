@@ -9,27 +9,52 @@
 std::shared_ptr<const StreamLoop> StreamLoop::encode(const QSize& size, int fps, int loopSeconds,
                                                      const QString& label, const QPoint& offset)
 {
-    H264Encoder encoder(size, fps, fps);
+    H264Encoder::Options options;
+    options.fpsNum = fps;
+    options.keyInterval = fps;
+    return encode(size, options, loopSeconds, label, offset);
+}
+
+std::shared_ptr<const StreamLoop> StreamLoop::encode(const QSize& size, const H264Encoder::Options& options,
+                                                     int loopSeconds, const QString& label, const QPoint& offset)
+{
+    H264Encoder encoder(size, options);
     if (!encoder.isOpen())
         return nullptr;
+    const int fps = encoder.fps();
     auto loop = std::make_shared<StreamLoop>();
     loop->m_fps = fps;
     const int count = fps * loopSeconds;
+    auto add = [&loop, fps](const QList<H264Encoder::Unit>& units) {
+        for (const H264Encoder::Unit& unit : units) {
+            Frame frame;
+            frame.data = unit.data;
+            frame.key = unit.key;
+            frame.displayIndex = int((unit.timestampUs * fps + 500000) / 1000000);
+            loop->m_prefix.append(loop->m_loopBytes);
+            loop->m_loopBytes += frame.data.size();
+            loop->m_frames.append(std::move(frame));
+        }
+    };
     for (int i = 0; i < count; ++i) {
         const QString clock = QStringLiteral("%1.%2 s").arg(i / fps, 2, 10, QLatin1Char('0'))
                                   .arg((i % fps) * 100 / fps, 2, 10, QLatin1Char('0'));
-        Frame frame;
         if (i == 0)
             encoder.requestKeyFrame();
-        frame.data = encoder.encode(TestPicture::draw(size, label, clock, offset), &frame.key);
-        if (frame.data.isEmpty())
-            return nullptr;
-        loop->m_prefix.append(loop->m_loopBytes);
-        loop->m_loopBytes += frame.data.size();
-        loop->m_frames.append(std::move(frame));
+        add(encoder.encodeUnits(TestPicture::draw(size, label, clock, offset)));
     }
+    add(encoder.finish());
+    if (loop->m_frames.size() != count || loop->m_frames.isEmpty() || loop->m_frames.front().data.isEmpty())
+        return nullptr;
     loop->m_prefix.append(loop->m_loopBytes);
     return loop;
+}
+
+int StreamLoop::keyFrameAtOrBefore(int i) const
+{
+    for (i = qBound(0, i, int(m_frames.size()) - 1); i > 0 && !m_frames[i].key; --i) {
+    }
+    return i;
 }
 
 QByteArray StreamLoop::framed(const Frame& frame, int fps, int64_t timestampUs, int64_t sendTimeUs)

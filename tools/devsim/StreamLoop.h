@@ -6,11 +6,13 @@
 #include <QString>
 #include <QVector>
 
+#include "H264Encoder.h"
+
 #include <cstdint>
 #include <memory>
 
 // A channel's stream: a few seconds of the test picture encoded once and played in a loop. The loop
-// starts with a key frame and has one key frame per second.
+// starts with a key frame; frames are kept in decode order, each with its place in display order.
 class StreamLoop
 {
 public:
@@ -18,9 +20,14 @@ public:
     {
         QByteArray data;
         bool key = false;
+        int displayIndex = 0; // the frame's place in display order within the loop
     };
 
-    // Encodes loopSeconds of the picture; null when the encoder cannot be opened.
+    // Encodes loopSeconds of the picture at the options' (whole) frame rate; null when the encoder cannot
+    // be opened.
+    static std::shared_ptr<const StreamLoop> encode(const QSize& size, const H264Encoder::Options& options,
+                                                    int loopSeconds, const QString& label, const QPoint& offset);
+    // Low-latency Baseline at fps with one key frame per second.
     static std::shared_ptr<const StreamLoop> encode(const QSize& size, int fps, int loopSeconds, const QString& label,
                                                     const QPoint& offset);
 
@@ -33,6 +40,8 @@ public:
     int64_t loopBytes() const { return m_loopBytes; }
     // Bytes of the frames before frame i of the loop.
     int64_t bytesBefore(int i) const { return m_prefix[i]; }
+    // The last key frame at or before frame i of the loop.
+    int keyFrameAtOrBefore(int i) const;
 
 private:
     int m_fps = 25;
