@@ -283,6 +283,14 @@ int main(int argc, char** argv)
             row.convertFloor = PlainDecoder::pacedUntil(row.units, kFps, kPaneSize, stopFloors);
         });
     }
+    // The warm-up's latencies are not the window's.
+    for (int32_t port = 0; port < PLAY_MAX_PORTS; ++port) {
+        int32_t samples[1024];
+        int32_t length = 0;
+        while (PLAY_QueryInfo(port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples), sizeof samples, &length) &&
+               length > 0) {
+        }
+    }
     std::vector<std::vector<std::pair<double, int32_t>>> latencies(static_cast<size_t>(paneCount));
     const int64_t startUs = wallUs();
     const double processStart = processCpu();

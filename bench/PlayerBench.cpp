@@ -321,6 +321,14 @@ int main(int argc, char** argv)
             results[i].convertFloor = PlainDecoder::pacedUntil(recordings[i], kFps, kPaneSize, stopFloors);
         });
     }
+    // The warm-up's latencies are not the window's.
+    for (int32_t port = 0; port < PLAY_MAX_PORTS; ++port) {
+        int32_t samples[1024];
+        int32_t length = 0;
+        while (PLAY_QueryInfo(port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples), sizeof samples, &length) &&
+               length > 0) {
+        }
+    }
     const int64_t startUs = wallUs();
     std::vector<std::optional<NamedThread>> threads(streams.size());
     std::vector<std::optional<double>> cpuStart(streams.size());
