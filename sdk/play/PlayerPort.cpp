@@ -74,6 +74,7 @@ int32_t PlayerPort::openStream(uint32_t bufferSize)
     m_framesShown = m_framesDropped = 0;
     m_firstShowUs = 0;
     m_lastRefusalUs = 0;
+    m_lastResumeUs = 0;
     m_showTimes.clear();
     m_latencies.clear();
     return 1;
@@ -227,6 +228,8 @@ int32_t PlayerPort::pause(uint32_t pause)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_open)
             return 0;
+        if (m_paused && pause == 0)
+            m_lastResumeUs = monotonicUs(); // a sender held back by the pause has had no chance to send
         m_paused = pause != 0;
         wakeLocked();
     }
@@ -391,7 +394,8 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
     int64_t lastInputUs = monotonicUs();
     int64_t untimedTimestamp = 0;
     int64_t intervalUs = 1000000 / kDefaultRate;
-    bool drained = true; // nothing fed since the decoder was last drained
+    bool drained = true;   // nothing fed since the decoder was last drained
+    bool awaitKey = false; // drained with data that followed: what comes before the next key frame cannot decode
     std::vector<uint8_t> chunk;
     std::vector<uint32_t> blocks;
     std::vector<DecodedPicture> pictures;
@@ -412,6 +416,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
                 generation = m_generation;
                 untimedTimestamp = 0;
                 drained = true;
+                awaitKey = false;
             }
             chunk.swap(m_incoming);
             blocks.swap(m_incomingBlocks);
@@ -424,7 +429,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             refresh = m_refresh;
             m_refresh = false;
             wakeFd = m_wakeFd;
-            lastRefusalUs = m_lastRefusalUs;
+            lastRefusalUs = std::max(m_lastRefusalUs, m_lastResumeUs);
         }
         const int64_t now = monotonicUs();
         if (!chunk.empty()) {
@@ -453,7 +458,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
         const int64_t idleUs = now - (live ? lastInputUs : std::max(lastInputUs, lastRefusalUs));
         const int64_t flushAfterUs = live ? kLiveFlushUs : kFileEndOfDataUs;
         const int64_t dropAfterUs = std::max(kDropLeftoversUs, flushAfterUs);
-        const bool endOfData = idleUs >= flushAfterUs;
+        const bool endOfData = idleUs >= flushAfterUs && !(paused && !live);
         bool stale = false;
         bool assembling = false;
         bool decodeBlocked = false;
@@ -469,13 +474,19 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             if (!got && !live && endOfData && !drained && parser.pendingBytes() == 0) {
                 decoder.drain(pictures);
                 drained = true;
+                awaitKey = true;
             } else if (!got) {
                 // Left-overs that no data have completed for a while can never be shown.
                 if (parser.pendingBytes() > 0 && idleUs >= dropAfterUs)
                     parser.reset();
                 assembling = true;
                 break;
+            } else if (awaitKey && !(unit.framed ? unit.key : StreamParser::beginsKeyFrame(unit.data.data(), unit.data.size()))) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_framesDropped; // the data went on after their end: this unit's references are gone
+                continue;
             } else {
+                awaitKey = false;
                 const int64_t timestamp = unit.framed ? unit.timestampUs : VideoDecoder::kNoTime;
                 decoder.decode(unit.data.data(), unit.data.size(), timestamp, unit.sendTimeUs, pictures);
                 if (unit.frameRate > 0 && unit.frameRate <= 240)

@@ -73,6 +73,7 @@ private:
     uint64_t m_parserBytes = 0; // taken by the thread and not yet decoded into a queued picture
     uint64_t m_assembling = 0;  // of those, the unit still being received (it may exceed the buffer)
     int64_t m_lastRefusalUs = 0;
+    int64_t m_lastResumeUs = 0;
     bool m_skipToKey = false;   // live: the buffer overflowed, data are dropped up to the next key frame
     uint64_t m_generation = 0;  // bumped when the source buffer is emptied
     std::deque<Picture> m_queue;

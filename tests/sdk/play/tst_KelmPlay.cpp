@@ -114,6 +114,7 @@ private slots:
     void unitLargerThanTheBufferPlays();
     void liveHeaderWithAFalseLengthResynchronises();
     void liveNeverRefusesAndSkipsToAKeyFrame();
+    void dataAfterTheEndWaitForAKeyFrame();
 };
 
 void tst_KelmPlay::cleanup()
@@ -571,6 +572,27 @@ void tst_KelmPlay::liveNeverRefusesAndSkipsToAKeyFrame()
     const PLAY_PICTURE_INFO i = info(25);
     QVERIFY(i.framesShown > 0);
     QCOMPARE(i.framesShown + i.framesDropped, uint32_t(units.size()));
+}
+
+void tst_KelmPlay::dataAfterTheEndWaitForAKeyFrame()
+{
+    // Once the decoder has given up its held pictures at the end of the data, units that continue the
+    // old stream cannot be decoded right: they are dropped up to the next key frame.
+    H264Encoder::Options o = bFrames();
+    o.keyInterval = 10;
+    const QList<Unit> units = TestStream::encode(QSize(352, 288), o, 20);
+    QVERIFY(units[10].key && !units[11].key);
+    QVERIFY(open(26, PLAY_STREAM_FILE, kLiveBuffer));
+    PLAY_Fast(26);
+    PLAY_Fast(26);
+    QVERIFY(feed(26, TestStream::framedStream(units.mid(0, 7), 25)));
+    QTRY_VERIFY_WITH_TIMEOUT(info(26).framesShown == 7, 10000); // the last ones only after the end
+    QVERIFY(feed(26, TestStream::framedStream(units.mid(7, 3), 25)));
+    QTRY_COMPARE(info(26).framesDropped, 3u);
+    QCOMPARE(info(26).framesShown, 7u);
+    QVERIFY(feed(26, TestStream::framedStream(units.mid(10), 25)));
+    QTRY_VERIFY_WITH_TIMEOUT(info(26).framesShown == 17, 10000);
+    QTRY_VERIFY(empty(26));
 }
 
 int main(int argc, char** argv)
