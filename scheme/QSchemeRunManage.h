@@ -1,12 +1,65 @@
 #pragma once
 
-#include <QObject>
+#include "QProjectInfo.h"
+#include "QSchemeRunRules.h"
+#include "QTaskChannelInfo.h"
+#include "QTaskInfo.h"
 
-// Stand-in for the scheme runner until it is built: its menu offers nothing yet.
+#include <QObject>
+#include <QTimer>
+
+class QAction;
+class QMenu;
+class QPaneWall;
+class QZorvLogic;
+
+// Plays one monitoring scheme on the live wall: a lone task, or a project that switches tasks by
+// time of day or in a tour. Once a second it asks the logic which camera each scheme pane is due
+// to show and opens it through the main window. The run state lives in the logic.
 class QSchemeRunManage : public QObject
 {
-public:
-    explicit QSchemeRunManage(QObject* parent = nullptr) : QObject(parent) {}
+    Q_OBJECT
 
-    void RunScheme() {}
+public:
+    explicit QSchemeRunManage(QObject* parent = nullptr);
+    ~QSchemeRunManage() override;
+
+    // Shows the scheme menu at the mouse position and carries out the choice.
+    void RunScheme();
+    // Fills and executes the menu: the chosen action (null when dismissed); stop tells whether it was
+    // the checked entry.
+    QAction* ShowSchTaskMenu(QMenu& menu, bool& stop);
+    // The menu's entries, and what choosing one does (entry data and whether it was checked).
+    QVector<QSchemeRunRules::MenuEntry> MenuEntries() const;
+    void CarryOutMenuEntry(int data, bool stop);
+
+    void StartTask(const QTaskInfo& task, bool stop);
+    void StartProject(const QProjectInfo& project, bool stop);
+    // Pause and resume toggle.
+    void ProjectSechemePause();
+
+    void DoProjectNextStep();
+    void RunSpecStartTimeModeProject(const QVector<QProjectItem>& items);
+    void RunSpecRunTimeModeProject(const QVector<QProjectItem>& items);
+    void RunTaskOfProject(int taskId, int itemIndex);
+    void DoTaskDeal();
+
+    // Local time of day in seconds, with the seconds, from the logic's clock.
+    static int GetCurrentSeconds();
+
+    bool IsTimerRunning() const { return m_timer.isActive(); }
+
+private slots:
+    void on_timer_schemeRun();
+
+private:
+    static QZorvLogic* Logic();
+    static QPaneWall* LiveWall();
+    void StartTimer();
+    void StopRunningTask();
+    // Panes whose camera has been turned to its preset since it was opened or the task changed.
+    void ForgetPresets();
+
+    QTimer m_timer;
+    QTaskChannelInfo m_presetSent[16];
 };
