@@ -43,6 +43,7 @@ QBottomBar::QBottomBar(QDlgSkin* parent)
                     skin.bottom_MainSettings_BackImage_Down, skin.bottom_MainSettings_BackImage_Disable,
                     skin.bottom_MainSettings_MainWindow_Size, QString());
     setWndMoveable(parent, true);
+    setAccessibleName(QStringLiteral("Bottom bar"));
 
     using T = _skinmainconfig_tag;
     const ButtonSpec buttons[] = {

@@ -19,6 +19,7 @@ QRightBar::QRightBar(QDlgSkin* parent)
     InitSkinSetting(skin.right_MainSettings_BackImage_Up, QString(), QString(), QString(),
                     skin.right_MainSettings_MainWindow_Size, QString());
     setWndMoveable(parent, true);
+    setAccessibleName(QStringLiteral("Right bar"));
 
     m_pDevList = AddPanel(new QRightBarDevList(this));
     m_pPtz8Dlg = AddPanel(new QPTZ8Dlg(this));

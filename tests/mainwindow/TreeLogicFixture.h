@@ -9,12 +9,9 @@
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
+#include "SkinnedAppDir.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QTest>
 
 #include <cstring>
@@ -26,27 +23,6 @@ inline QZorvLogic* logic()
     return Singleton<QZorvLogic>::instance();
 }
 
-// A scratch application folder holding a copy of the build's default skin and settings file, made
-// once per test program.
-inline QString appDirWithDefaultSkin()
-{
-    static QString made;
-    if (!made.isEmpty())
-        return made;
-    const QString dir = TestSupport::freshScratchDir(QStringLiteral("skinned-app"));
-    const QDir from(TestSupport::appDir());
-    QFile::copy(from.filePath(QStringLiteral("Zorv_Config.ini")), dir + QStringLiteral("/Zorv_Config.ini"));
-    QDirIterator files(from.filePath(QStringLiteral("Skin")), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = dir + QLatin1Char('/') + from.relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-    made = dir;
-    return dir;
-}
-
 // A fresh settings singleton in a scratch application folder (with the default skin when asked)
 // and an empty registry.
 inline void reset(bool withDefaultSkin = false)
@@ -54,7 +30,7 @@ inline void reset(bool withDefaultSkin = false)
     FakeNetSdk::reset();
     Singleton<QZorvLogic>::unInstance();
     Singleton<QSystemInfo>::unInstance();
-    QSystemInfo::SetApplicationDir(withDefaultSkin ? appDirWithDefaultSkin()
+    QSystemInfo::SetApplicationDir(withDefaultSkin ? SkinnedAppDir::make()
                                                    : TestSupport::freshScratchDir(QStringLiteral("app")));
     logic()->m_devManager.Clear();
 }
