@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QWatchedLocks.h"
+
 #include <QReadWriteLock>
 
 #include <mutex>
@@ -25,4 +27,14 @@ inline std::shared_lock<std::shared_mutex> ReadLocked(std::shared_mutex& lock)
 inline std::unique_lock<std::shared_mutex> WriteLocked(std::shared_mutex& lock)
 {
     return std::unique_lock<std::shared_mutex>(lock);
+}
+
+inline std::shared_lock<QWatchedSharedMutex> ReadLocked(QWatchedSharedMutex& lock)
+{
+    return std::shared_lock<QWatchedSharedMutex>(lock);
+}
+
+inline std::unique_lock<QWatchedSharedMutex> WriteLocked(QWatchedSharedMutex& lock)
+{
+    return std::unique_lock<QWatchedSharedMutex>(lock);
 }

@@ -17,6 +17,7 @@
 #include "QSchemeTask.h"
 #include "QSysRuntimeInfo.h"
 #include "QUnDealAlarmLinkList.h"
+#include "QWatchedLocks.h"
 #include "QWndOpenInfo.h"
 #include "XMLAlarmEnable.h"
 #include "XMLAlarmGlobal.h"
@@ -298,11 +299,12 @@ private:
     QWndOpenInfo m_playBackWndInfo[PlayBackWndCount];
     QWndOpenInfo m_alarmWndInfo[AlarmWndMaxCount];
     std::shared_mutex m_lockSchRun; // the rotation queues
-    QReadWriteLock m_lockAlarmCfg; // the three alarm documents
-    QReadWriteLock m_lockAlarmWnd; // the alarm-linked pane records
-    // The live-pane lock is taken by every live data block: a standard lock, so thread checkers see it.
-    std::shared_mutex m_lockRealWnd; // the live pane records and the restore list
-    QMutex m_mutexPlayBack;        // the playback pane records, the download list, the link flags
+    // The pane and alarm-configuration locks: standard locks (thread checkers see them) that a test can
+    // watch (QHeldLocks). The live and alarm-pane locks are taken by every live data block.
+    QWatchedSharedMutex m_lockAlarmCfg{"alarm configuration"}; // the three alarm documents
+    QWatchedSharedMutex m_lockAlarmWnd{"alarm panes"};         // the alarm-linked pane records
+    QWatchedSharedMutex m_lockRealWnd{"live panes"};           // the live pane records and the restore list
+    QWatchedMutex m_mutexPlayBack{"playback panes"}; // the playback pane records, the download list, the link flags
     QMutex m_mutexAlarmMsg;        // one device message at a time through the alarm handling
     QMutex m_mutexAlarmLink;       // the link queue
     QList<QWndOpenInfo> m_downloadList;
@@ -341,12 +343,12 @@ private:
     bool IsChannelInPlayBack(quint32 deviceId, uint32_t channel) const;
     bool IsChannelInDownload(quint32 deviceId, uint32_t channel) const;
     // Under m_mutexPlayBack, released around the SDK calls: stops the pane's play and frees its slot.
-    void StopPlayBackSlot(int pane, QMutexLocker<QMutex>& locker);
-    // Frees the pane's decoder port and slot without an SDK call.
-    void ReleasePlayBackSlot(int pane);
+    void StopPlayBackSlot(int pane, QMutexLocker<QWatchedMutex>& locker);
+    // Frees the pane's slot without an SDK call, then closes its decoder port with the mutex released.
+    void ReleasePlayBackSlot(int pane, QMutexLocker<QWatchedMutex>& locker);
     // Stops a finished play and starts its file again; false when the device refused.
-    bool RestartPlayBack(int pane, bool byTime, QMutexLocker<QMutex>& locker);
-    void SeekPlayBack(int pane, int command, int value, QMutexLocker<QMutex>& locker);
+    bool RestartPlayBack(int pane, bool byTime, QMutexLocker<QWatchedMutex>& locker);
+    void SeekPlayBack(int pane, int command, int value, QMutexLocker<QWatchedMutex>& locker);
     int32_t LoginHandleOf(quint32 deviceId) const;
 
     static std::atomic<QZorvLogic*> s_active;
@@ -360,4 +362,6 @@ private:
     // Panes whose play is being started or restarted (the SDK may already send its data). Under
     // m_mutexPlayBack.
     bool m_bPlayBackStarting[PlayBackWndCount] = {false, false, false, false};
+    // Panes whose seek is being sent and decoder emptied: their data are refused. Under m_mutexPlayBack.
+    bool m_bPlayBackSeeking[PlayBackWndCount] = {false, false, false, false};
 };

@@ -3,6 +3,8 @@
 
 #include "QZorvLogic.h"
 
+#include "LockGuards.h"
+
 #include "QSystemInfo.h"
 #include "Singleton.h"
 
@@ -19,7 +21,7 @@ void QZorvLogic::StopAlarmSound()
 int QZorvLogic::SaveAlarmConfig(XMLAlarmGlobal& global, XMLAlarmEnable& enable, XMLAlarmLink& link)
 {
     const _systemconfig_tag& config = Singleton<QSystemInfo>::instance()->sysConfig;
-    QWriteLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = WriteLocked(m_lockAlarmCfg);
     m_alarmGlobal.copy(&global);
     m_alarmEnable.copy(&enable);
     m_alarmLink.copy(&link);
@@ -38,18 +40,18 @@ int QZorvLogic::SaveAlarmConfig(XMLAlarmGlobal& global, XMLAlarmEnable& enable, 
 
 void QZorvLogic::CopyAlarmGlobal(XMLAlarmGlobal& out)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     out.copy(&m_alarmGlobal);
 }
 
 void QZorvLogic::CopyAlarmEnable(XMLAlarmEnable& out)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     out.copy(&m_alarmEnable);
 }
 
 void QZorvLogic::CopyAlarmLink(XMLAlarmLink& out)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     out.copy(&m_alarmLink);
 }

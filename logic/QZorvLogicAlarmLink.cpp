@@ -2,9 +2,10 @@
 // announces, and the pending links waiting for a free pane or for their camera's device.
 //
 // Everything runs on the GUI thread, the only thread that changes the pane records; the live-data
-// callback reads slot 0 of the alarm-linked panes under the read side of the alarm-pane lock. A
-// pane's stream handle is cleared under the write side before its stream is released, and the
-// release (an SDK stop that may wait for a data callback) comes after the lock is given back.
+// callback reads slot 0 of the alarm-linked panes under the read side of the alarm-pane lock. No pane
+// lock is held across an SDK call, a player open, reset or close, or a call into window code: a
+// stream and its port are opened first and published under the write side; a pane's stream handle
+// is cleared under the write side before its port is emptied or closed and its stream released.
 
 #include "QZorvLogic.h"
 
@@ -71,7 +72,7 @@ bool QZorvLogic::IsCameraShown(quint32 devId, int channel)
             }
         }
     }
-    QReadLocker alarmLock(&m_lockAlarmWnd);
+    const auto alarmLock = ReadLocked(m_lockAlarmWnd);
     for (int i = 0; i < AlarmPaneCount(); ++i) {
         if (ShowsCamera(m_alarmWndInfo[i].channels[0], devId, channel))
             return true;
@@ -98,15 +99,20 @@ int QZorvLogic::PlayAlarmWndLinkVideo(int pane, WId window, const AlarmLinkInfo&
         return -1;
     }
 
-    QWriteLocker paneLock(&m_lockAlarmWnd);
-    QWndOpenInfo& info = m_alarmWndInfo[pane];
-    QDecoderChannelInfo& slot = info.channels[0];
-    if (InUse(info))
-        return 0;
-
-    const bool decodes = Decodes(info);
-    int port = slot.nDecoderPort;
-    if (port == -1 && decodes) {
+    // The port and the stream are opened with no pane lock held: opening the stream connects to the
+    // device and may wait for it, while every live data block takes the pane lock's read side.
+    int port = -1;
+    bool decodes = false;
+    {
+        const auto paneLock = ReadLocked(m_lockAlarmWnd);
+        const QWndOpenInfo& info = m_alarmWndInfo[pane];
+        if (InUse(info))
+            return 0;
+        decodes = Decodes(info);
+        port = info.channels[0].nDecoderPort;
+    }
+    const bool openedPort = port == -1 && decodes;
+    if (openedPort) {
         port = m_decoder.Decoder_Open(window, QKelmDecoder::LiveMode);
         if (port < 0) {
             QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), AlarmGridRepaint);
@@ -117,25 +123,48 @@ int QZorvLogic::PlayAlarmWndLinkVideo(int pane, WId window, const AlarmLinkInfo&
     int streamType = 0;
     const int32_t handle = m_real.RealPlay(dev.lLoginHandle, channel, streamType);
     if (handle == 0) {
-        if (decodes && port != -1)
+        int kept = -1;
+        {
+            const auto paneLock = WriteLocked(m_lockAlarmWnd);
+            QDecoderChannelInfo& slot = m_alarmWndInfo[pane].channels[0];
+            if (!InUse(m_alarmWndInfo[pane]) && slot.nDecoderPort == port)
+                std::swap(kept, slot.nDecoderPort);
+        }
+        if (decodes && port != -1 && (openedPort || kept == port))
             m_decoder.Decoder_Close(port);
-        slot.nDecoderPort = -1;
         QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), AlarmGridRepaint);
         return -1;
     }
 
-    slot.nDevId = quint32(link.nCameraDevId);
-    slot.lHandle = handle;
-    slot.nChannel = channel;
-    slot.nStreamType = streamType;
-    slot.nDecoderPort = port;
-    info.alarmLink = link;
-    info.nAlarmLinkState = 1;
-    info.alarmLink.nOpenTime = qint32(QLogicClock::Now());
-    if (channel < MultiPictureChannelBase) {
-        slot.nState = QDecoderChannelInfo::Live;
-        QLogicReceivers::PostToDeviceTree(MsgCameraStateChange, QDevInfo::ChannelId(slot.nDevId, channel), 1);
+    bool published = false;
+    {
+        const auto paneLock = WriteLocked(m_lockAlarmWnd);
+        QWndOpenInfo& info = m_alarmWndInfo[pane];
+        QDecoderChannelInfo& slot = info.channels[0];
+        // Still wanted: nothing else filled the pane meanwhile.
+        if (!InUse(info) && (openedPort ? slot.nDecoderPort == -1 : slot.nDecoderPort == port)) {
+            slot.nDevId = quint32(link.nCameraDevId);
+            slot.lHandle = handle;
+            slot.nChannel = channel;
+            slot.nStreamType = streamType;
+            slot.nDecoderPort = port;
+            info.alarmLink = link;
+            info.nAlarmLinkState = 1;
+            info.alarmLink.nOpenTime = qint32(QLogicClock::Now());
+            if (channel < MultiPictureChannelBase)
+                slot.nState = QDecoderChannelInfo::Live;
+            published = true;
+        }
     }
+    if (!published) {
+        m_real.StopRealPlay(handle);
+        if (openedPort)
+            m_decoder.Decoder_Close(port);
+        return 0;
+    }
+    if (channel < MultiPictureChannelBase)
+        QLogicReceivers::PostToDeviceTree(MsgCameraStateChange, QDevInfo::ChannelId(quint32(link.nCameraDevId), channel),
+                                          1);
     return 0;
 }
 
@@ -143,7 +172,7 @@ void QZorvLogic::ReleaseIdleAlarmPanePort(int pane)
 {
     int port = -1;
     {
-        QWriteLocker paneLock(&m_lockAlarmWnd);
+        const auto paneLock = WriteLocked(m_lockAlarmWnd);
         QWndOpenInfo& info = m_alarmWndInfo[pane];
         if (InUse(info) || !Decodes(info))
             return;
@@ -159,8 +188,10 @@ int QZorvLogic::StopAlarmWndPlay(int pane, bool keepDecoder)
         return -1;
 
     QDecoderChannelInfo stopped; // the slot as it was, when it showed a stream
+    int portToReset = -1;
+    int portToClose = -1;
     {
-        QWriteLocker paneLock(&m_lockAlarmWnd);
+        const auto paneLock = WriteLocked(m_lockAlarmWnd);
         QWndOpenInfo& info = m_alarmWndInfo[pane];
         QDecoderChannelInfo& slot = info.channels[0];
         const bool decodes = Decodes(info);
@@ -177,17 +208,22 @@ int QZorvLogic::StopAlarmWndPlay(int pane, bool keepDecoder)
             info.nFluency = DefaultFluency;
             info.nPicQuality = 0;
         }
-        // A free pane keeps a port only when asked to.
+        // A free pane keeps a port only when asked to. The stream handle is cleared above, so no data
+        // block reaches the port while it is emptied or closed below, with the lock given back.
         if (decodes && slot.nDecoderPort != -1) {
             if (keepDecoder && stopped.lHandle != 0) {
-                m_decoder.Decoder_ResetBuffer(slot.nDecoderPort);
+                portToReset = slot.nDecoderPort;
             } else if (!keepDecoder) {
-                m_decoder.Decoder_Close(slot.nDecoderPort);
+                portToClose = slot.nDecoderPort;
                 slot.nDecoderPort = -1;
             }
         }
-        QMainWindowServices::AlarmLinkVideoWndTitle(pane, QString());
     }
+    if (portToReset != -1)
+        m_decoder.Decoder_ResetBuffer(portToReset);
+    if (portToClose != -1)
+        m_decoder.Decoder_Close(portToClose);
+    QMainWindowServices::AlarmLinkVideoWndTitle(pane, QString());
 
     if (stopped.lHandle == 0)
         return 0;
@@ -204,7 +240,7 @@ int QZorvLogic::RunWndAlarmPTZ(int pane, int command, int param1, int param2, in
         return -1;
     QDecoderChannelInfo slot;
     {
-        QReadLocker paneLock(&m_lockAlarmWnd);
+        const auto paneLock = ReadLocked(m_lockAlarmWnd);
         if (!InUse(m_alarmWndInfo[pane]))
             return 0;
         slot = m_alarmWndInfo[pane].channels[0];
@@ -219,7 +255,7 @@ int QZorvLogic::RunWndAlarmPTZ(int pane, int command, int param1, int param2, in
 int QZorvLogic::AlarmWndSameAlarmLinkOpenDeal(const AlarmLinkInfo& link)
 {
     const quint32 now = QLogicClock::Now();
-    QWriteLocker paneLock(&m_lockAlarmWnd);
+    const auto paneLock = WriteLocked(m_lockAlarmWnd);
     for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
         QWndOpenInfo& info = m_alarmWndInfo[pane];
         if (InUse(info) && info.alarmLink.IsSameLink(link)) {
@@ -233,7 +269,7 @@ int QZorvLogic::AlarmWndSameAlarmLinkOpenDeal(const AlarmLinkInfo& link)
 
 int QZorvLogic::GetUnUsedAlarmWndNum()
 {
-    QReadLocker paneLock(&m_lockAlarmWnd);
+    const auto paneLock = ReadLocked(m_lockAlarmWnd);
     for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
         if (!InUse(m_alarmWndInfo[pane]))
             return pane;
@@ -243,7 +279,7 @@ int QZorvLogic::GetUnUsedAlarmWndNum()
 
 int QZorvLogic::GetAlarmWndCanCloseWndNum(const AlarmLinkInfo& link)
 {
-    QReadLocker paneLock(&m_lockAlarmWnd);
+    const auto paneLock = ReadLocked(m_lockAlarmWnd);
     for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
         if (!m_alarmWndInfo[pane].alarmLink.IsSameSource(link))
             return pane;
@@ -253,7 +289,7 @@ int QZorvLogic::GetAlarmWndCanCloseWndNum(const AlarmLinkInfo& link)
 
 bool QZorvLogic::IsAlarmLinkPriority(int type)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     return QAlarmConfigReader::HasLinkPriority(m_alarmGlobal, type);
 }
 
@@ -261,7 +297,7 @@ int QZorvLogic::GetAlarmLinkWndOpenInfo(int pane, QWndOpenInfo& info)
 {
     if (!IsAlarmPane(pane))
         return -1;
-    QReadLocker paneLock(&m_lockAlarmWnd);
+    const auto paneLock = ReadLocked(m_lockAlarmWnd);
     info = m_alarmWndInfo[pane];
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include "QZorvLogic.h"
 
+#include "LockGuards.h"
+
 #include "LogicMessages.h"
 #include "QAlarmConfigReader.h"
 #include "QLogicReceivers.h"
@@ -132,20 +134,20 @@ int QZorvLogic::AlarmLinksDropped()
 
 int QZorvLogic::GetDevAlarmEnable(quint32 deviceId, int channel, int type)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     return QAlarmConfigReader::ArmValue(m_alarmEnable, deviceId, channel, type);
 }
 
 void QZorvLogic::GetDevAlarmLinkPolicy(quint32 deviceId, int channel, int kind, int type,
                                        QVector<AlarmLinkInfo>& links)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     QAlarmConfigReader::AppendLinks(m_alarmLink, deviceId, channel, kind, type, links);
 }
 
 int QZorvLogic::GetGlobalInfo(int type, QString& file)
 {
-    QReadLocker configLock(&m_lockAlarmCfg);
+    const auto configLock = ReadLocked(m_lockAlarmCfg);
     return QAlarmConfigReader::GlobalInfo(m_alarmGlobal, type, file);
 }
 

@@ -84,22 +84,26 @@ int QZorvLogic::PlayBackDeviceRecord(int pane, WId window, quint32 deviceId, con
     QWndOpenInfo& info = m_playBackWndInfo[pane];
     if (info.nDecodeType != 0)
         return PlayBackNoDecoder;
-    const int port = m_decoder.Decoder_Open(window, QKelmDecoder::FileMode);
-    if (port < 0)
-        return PlayBackNoDecoder;
 
-    // Until the slot holds the new handle, its first blocks are refused, not lost.
+    // Until the slot holds the new handle, its first blocks are refused, not lost. The port is opened
+    // and the play started with the mutex released.
     m_bPlayBackStarting[pane] = true;
     locker.unlock();
-    NET_RECORDFILE_INFO file = record;
-    const int32_t handle = m_replay.PlayBackDeviceRecord(LoginHandleOf(deviceId), file);
+    const int port = m_decoder.Decoder_Open(window, QKelmDecoder::FileMode);
+    int32_t handle = 0;
+    if (port >= 0) {
+        NET_RECORDFILE_INFO file = record;
+        handle = m_replay.PlayBackDeviceRecord(LoginHandleOf(deviceId), file);
+        if (handle == 0 || handle == -1)
+            m_decoder.Decoder_Close(port);
+    }
     locker.relock();
     m_bPlayBackStarting[pane] = false;
 
-    if (handle == 0 || handle == -1) {
-        m_decoder.Decoder_Close(port);
+    if (port < 0)
+        return PlayBackNoDecoder;
+    if (handle == 0 || handle == -1)
         return PlayBackRefused;
-    }
     QDecoderChannelInfo& slot = info.channels[kSlot];
     slot.lHandle = handle;
     slot.nDevId = deviceId;
@@ -195,16 +199,20 @@ int QZorvLogic::PlayBackClearExtInfo(int pane)
     return 0;
 }
 
-void QZorvLogic::ReleasePlayBackSlot(int pane)
+void QZorvLogic::ReleasePlayBackSlot(int pane, QMutexLocker<QWatchedMutex>& locker)
 {
     QWndOpenInfo& info = m_playBackWndInfo[pane];
-    if (info.nDecodeType == 0)
-        m_decoder.Decoder_Close(info.channels[kSlot].nDecoderPort);
+    const int port = info.nDecodeType == 0 ? info.channels[kSlot].nDecoderPort : -1;
     info.channels[kSlot] = QDecoderChannelInfo();
     m_bPlayBackAssociate[pane] = false;
+    if (port == -1)
+        return;
+    locker.unlock();
+    m_decoder.Decoder_Close(port);
+    locker.relock();
 }
 
-void QZorvLogic::StopPlayBackSlot(int pane, QMutexLocker<QMutex>& locker)
+void QZorvLogic::StopPlayBackSlot(int pane, QMutexLocker<QWatchedMutex>& locker)
 {
     const QDecoderChannelInfo& slot = m_playBackWndInfo[pane].channels[kSlot];
     const int32_t handle = slot.lHandle;
@@ -212,10 +220,10 @@ void QZorvLogic::StopPlayBackSlot(int pane, QMutexLocker<QMutex>& locker)
     locker.unlock();
     m_replay.RunPlayBackCommand(handle, kind, QReplay::CmdStop, 0);
     locker.relock();
-    ReleasePlayBackSlot(pane);
+    ReleasePlayBackSlot(pane, locker);
 }
 
-bool QZorvLogic::RestartPlayBack(int pane, bool byTime, QMutexLocker<QMutex>& locker)
+bool QZorvLogic::RestartPlayBack(int pane, bool byTime, QMutexLocker<QWatchedMutex>& locker)
 {
     QDecoderChannelInfo& slot = m_playBackWndInfo[pane].channels[kSlot];
     const int32_t oldHandle = slot.lHandle;
@@ -240,7 +248,7 @@ bool QZorvLogic::RestartPlayBack(int pane, bool byTime, QMutexLocker<QMutex>& lo
     return true;
 }
 
-void QZorvLogic::SeekPlayBack(int pane, int command, int value, QMutexLocker<QMutex>& locker)
+void QZorvLogic::SeekPlayBack(int pane, int command, int value, QMutexLocker<QWatchedMutex>& locker)
 {
     const bool byTime = command == PlayBackSeekByTime;
     QWndOpenInfo& info = m_playBackWndInfo[pane];
@@ -250,19 +258,23 @@ void QZorvLogic::SeekPlayBack(int pane, int command, int value, QMutexLocker<QMu
     // A finished play (position 0xFFFFFFFF) always counts as at or past the end.
     if (uint32_t(slot.nPos) >= whole && !RestartPlayBack(pane, byTime, locker)) {
         // The old stream is already stopped: free the pane as a stop does.
-        ReleasePlayBackSlot(pane);
+        ReleasePlayBackSlot(pane, locker);
         return;
     }
 
     const uint32_t offset = percentOf(value, byTime ? uint32_t(slot.nTotal) : slot.recordFile.sizeKB);
     const int32_t handle = slot.lHandle;
     const int kind = slot.nState;
+    // The pane refuses data from here until its decoder is emptied: no block of the old position
+    // lands after the reset or counts in the new position.
+    m_bPlayBackSeeking[pane] = true;
     locker.unlock();
     m_replay.RunPlayBackCommand(handle, kind, byTime ? QReplay::CmdSeekByTime : QReplay::CmdSeekBySize, offset);
     locker.relock();
     slot.nDataLen = byTime ? offset : saturated(uint64_t(offset) * 1024u);
     if (info.nDecodeType == 0)
         m_decoder.Decoder_ResetBuffer(slot.nDecoderPort);
+    m_bPlayBackSeeking[pane] = false;
 }
 
 int QZorvLogic::RunPlayBackCommand(int pane, int command, int value)
@@ -409,12 +421,13 @@ int QZorvLogic::GetRecordData(int32_t handle, unsigned char* data, uint32_t size
 {
     QMutexLocker locker(&m_mutexPlayBack);
     if (handle != 0) {
-        for (QWndOpenInfo& pane : m_playBackWndInfo) {
+        for (int paneIndex = 0; paneIndex < PlayBackWndCount; ++paneIndex) {
+            QWndOpenInfo& pane = m_playBackWndInfo[paneIndex];
             for (int index = 0; index < slotCount(pane); ++index) {
                 QDecoderChannelInfo& slot = pane.channels[index];
                 if (slot.lHandle != handle)
                     continue;
-                if (slot.bPause || pane.nDecodeType != 0)
+                if (slot.bPause || pane.nDecodeType != 0 || m_bPlayBackSeeking[paneIndex])
                     return -1; // held back: the SDK offers it again
                 if (size > uint32_t(INT_MAX))
                     return 0;

@@ -6,6 +6,7 @@
 
 #include "PostedMessage.h"
 #include "QZorvLogicForTest.h"
+#include "FakeHeldLockChecks.h"
 #include "FakeNetSdk.h"
 
 #include "LogicMessages.h"
@@ -39,6 +40,8 @@ public:
     void setUp()
     {
         FakeNetSdk::reset();
+        CheckHeldLocksInFakes();
+        heldLocks.arm();
         {
             QMutexLocker locker(&m_postedMutex);
             m_posted.clear();
@@ -60,6 +63,8 @@ public:
     void tearDown()
     {
         logic.reset();
+        heldLocks.disarm();
+        QVERIFY2(heldLocks.violations().isEmpty(), qPrintable(heldLocks.violations().join(QStringLiteral("; "))));
         QCommon::SetPostMessageSink({});
         QLogicReceivers::SetMainWindow(nullptr);
         QLogicReceivers::SetDeviceTree(nullptr);
@@ -107,6 +112,8 @@ public:
     }
 
     std::unique_ptr<QZorvLogicForTest> logic;
+    // Armed from setUp to tearDown: no watched lock is held across a fake SDK or player call.
+    HeldLockChecker heldLocks;
     QString appDir;
 
 private:

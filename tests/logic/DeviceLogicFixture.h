@@ -6,6 +6,7 @@
 
 #include "QZorvLogicForTest.h"
 
+#include "FakeHeldLockChecks.h"
 #include "FakeNetSdk.h"
 #include "FakePlay.h"
 #include "LogicMessages.h"
@@ -49,6 +50,8 @@ public:
     void setUp(const QList<QPair<QString, QByteArray>>& files = {})
     {
         FakeNetSdk::reset();
+        CheckHeldLocksInFakes();
+        heldLocks.arm();
         FakePlay::reset();
         {
             QMutexLocker locker(&m_postedMutex);
@@ -80,6 +83,8 @@ public:
     void tearDown()
     {
         logic.reset();
+        heldLocks.disarm();
+        QVERIFY2(heldLocks.violations().isEmpty(), qPrintable(heldLocks.violations().join(QStringLiteral("; "))));
         QDir::setCurrent(m_savedCurrentDir);
         QCommon::SetPostMessageSink({});
         QLogicReceivers::SetMainWindow(nullptr);
@@ -131,6 +136,8 @@ public:
     }
 
     std::unique_ptr<QZorvLogicForTest> logic;
+    // Armed from setUp to tearDown: no watched lock is held across a fake SDK or player call.
+    HeldLockChecker heldLocks;
     QString appDir;
 
 private:

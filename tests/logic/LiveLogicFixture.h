@@ -5,6 +5,7 @@
 
 #include "PostedMessage.h"
 #include "QZorvLogicForTest.h"
+#include "FakeHeldLockChecks.h"
 #include "FakeNetSdk.h"
 
 #include "FakePlay.h"
@@ -26,25 +27,14 @@
 using Messages = QList<PostedMessage>;
 
 // Whether another thread could take the lock for writing right now.
-inline bool TryWrite(QReadWriteLock& lock)
-{
-    if (!lock.tryLockForWrite())
-        return false;
-    lock.unlock();
-    return true;
-}
-inline bool TryWrite(std::shared_mutex& lock)
-{
-    if (!lock.try_lock())
-        return false;
-    lock.unlock();
-    return true;
-}
-template <class Lock>
-bool IsFreeForWriting(Lock& lock)
+inline bool IsFreeForWriting(QWatchedSharedMutex& lock)
 {
     bool free = false;
-    std::thread([&] { free = TryWrite(lock); }).join();
+    std::thread([&] {
+        free = lock.try_lock();
+        if (free)
+            lock.unlock();
+    }).join();
     return free;
 }
 
@@ -79,6 +69,8 @@ public:
     void setUp()
     {
         FakeNetSdk::reset();
+        CheckHeldLocksInFakes();
+        heldLocks.arm();
         FakePlay::reset();
         {
             QMutexLocker locker(&m_postedMutex);
@@ -107,6 +99,8 @@ public:
     void tearDown()
     {
         logic.reset();
+        heldLocks.disarm();
+        QVERIFY2(heldLocks.violations().isEmpty(), qPrintable(heldLocks.violations().join(QStringLiteral("; "))));
         QCommon::SetPostMessageSink({});
         QLogicReceivers::SetMainWindow(nullptr);
         QLogicReceivers::SetDeviceTree(nullptr);
@@ -154,6 +148,8 @@ public:
     }
 
     std::unique_ptr<QZorvLogicForTest> logic;
+    // Armed from setUp to tearDown: no watched lock is held across a fake SDK or player call.
+    HeldLockChecker heldLocks;
 
 private:
     QObject m_mainWindow;

@@ -4,6 +4,7 @@
 // and one that is not. Shared by the playback and download-list tests.
 
 #include "QZorvLogicForTest.h"
+#include "FakeHeldLockChecks.h"
 #include "FakeNetSdk.h"
 
 #include "FakePlay.h"
@@ -29,6 +30,8 @@ public:
     void setUp()
     {
         FakeNetSdk::reset();
+        CheckHeldLocksInFakes();
+        heldLocks.arm();
         FakePlay::reset();
         Singleton<QSystemInfo>::unInstance();
         QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
@@ -40,6 +43,8 @@ public:
     void tearDown()
     {
         logic.reset();
+        heldLocks.disarm();
+        QVERIFY2(heldLocks.violations().isEmpty(), qPrintable(heldLocks.violations().join(QStringLiteral("; "))));
         Singleton<QSystemInfo>::unInstance();
         QSystemInfo::SetApplicationDir(QString());
     }
@@ -110,4 +115,6 @@ public:
     }
 
     std::unique_ptr<QZorvLogicForTest> logic;
+    // Armed from setUp to tearDown: no watched lock is held across a fake SDK or player call.
+    HeldLockChecker heldLocks;
 };

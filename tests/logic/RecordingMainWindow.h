@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldLockChecker.h"
 #include "QMainWindowServices.h"
 
 #include <QList>
@@ -26,12 +27,14 @@ public:
     void ShowNotice(const QString& title, const QString& text, int type, uint32_t rise, uint32_t stay,
                     uint32_t hide) override
     {
+        HeldLockChecker::Check("ShowNotice");
         QMutexLocker locker(&m_mutex);
         m_notices.append(Notice{title, text, type, rise, stay, hide});
     }
 
     void SetAlarmLinkVideoWndTitle(int pane, const QString& title) override
     {
+        HeldLockChecker::Check("SetAlarmLinkVideoWndTitle");
         QMutexLocker locker(&m_mutex);
         m_titles.append(qMakePair(pane, title));
     }

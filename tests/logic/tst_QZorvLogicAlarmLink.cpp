@@ -48,16 +48,20 @@ public:
     TitleRecorder() { Install(this); }
     ~TitleRecorder() { Install(nullptr); }
     void ShowNotice(const QString&, const QString&, int, uint32_t, uint32_t, uint32_t) override {}
-    void SetAlarmLinkVideoWndTitle(int pane, const QString& title) override { titles.append({pane, title}); }
+    void SetAlarmLinkVideoWndTitle(int pane, const QString& title) override
+    {
+        HeldLockChecker::Check("SetAlarmLinkVideoWndTitle");
+        titles.append({pane, title});
+    }
     QList<QPair<int, QString>> titles;
 };
 
 // Whether another thread could take the lock for writing right now.
-bool IsFreeForWriting(QReadWriteLock& lock)
+bool IsFreeForWriting(QWatchedSharedMutex& lock)
 {
     bool free = false;
     std::thread([&] {
-        free = lock.tryLockForWrite();
+        free = lock.try_lock();
         if (free)
             lock.unlock();
     }).join();

@@ -42,6 +42,27 @@ private slots:
     void init() { f.setUp(); }
     void cleanup() { f.tearDown(); }
 
+    // The checker the fixture arms sees a watched lock held across an SDK call, on any thread, and
+    // only while it is held.
+    void heldLockCheckerSeesALockHeldAcrossACall()
+    {
+        QZorvLogicForTest& logic = *f.logic;
+        {
+            const auto paneLock = ReadLocked(logic.m_lockAlarmWnd);
+            CLIENT_GetLastError();
+        }
+        Sdk::runOnSdkThread([&] {
+            QMutexLocker playLock(&logic.m_mutexPlayBack);
+            const auto liveLock = WriteLocked(logic.m_lockRealWnd);
+            CLIENT_StopRealPlay(4711);
+        });
+        CLIENT_GetLastError();
+        QCOMPARE(f.heldLocks.violations(),
+                 (QStringList{"CLIENT_GetLastError under alarm panes",
+                              "CLIENT_StopRealPlay under playback panes, live panes"}));
+        f.heldLocks.clear();
+    }
+
     void panesShareOneStreamUntilTheLastCloses()
     {
         QZorvLogicForTest& logic = *f.logic;

@@ -669,6 +669,7 @@ void runOnSdkThread(const std::function<void()>& function)
 
 void notePause(int milliseconds)
 {
+    runEntryCheck("pause");
     std::lock_guard<std::mutex> lock(state().mutex);
     Call c = makeCall("pause", {milliseconds});
     c.thread = std::this_thread::get_id();

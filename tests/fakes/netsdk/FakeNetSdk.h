@@ -46,8 +46,8 @@ void queueResults(const std::string& function, const std::vector<int64_t>& resul
 // acts (a stop has not stopped yet), on the caller's thread.
 void onCall(const std::string& function, std::function<void(const Call&)> hook);
 void onCall(const std::string& function, std::function<void()> hook);
-// Runs at the entry of every SDK call on the caller's thread, with the function's name (a test arms a
-// checker of what the caller holds there); an empty function disarms it.
+// Runs at the entry of every SDK call (and of notePause, as "pause") on the caller's thread, with the
+// function's name (a test arms a checker of what the caller holds there); an empty function disarms it.
 void setEntryCheck(std::function<void(const std::string& function)> check);
 
 // Logins: answers queued for the next CLIENT_LoginEx calls (a handle of 0 refuses with that error);

@@ -1,6 +1,7 @@
 #include "FakePlay.h"
 
 #include <cstring>
+#include <functional>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@ struct Script
     std::map<std::pair<std::string, int32_t>, int64_t> perPort;
     std::map<std::string, int64_t> perFunction;
     PLAY_PICTURE_INFO picture{};
+    std::function<void(const std::string&)> entryCheck;
 };
 
 Script& script()
@@ -32,6 +34,13 @@ bool isQuery(const std::string& function)
 int64_t record(FakePlay::Call call)
 {
     Script& s = script();
+    std::function<void(const std::string&)> check;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        check = s.entryCheck;
+    }
+    if (check)
+        check(call.function);
     std::lock_guard<std::mutex> lock(s.mutex);
     const std::string function = call.function;
     const int32_t port = call.port;
@@ -147,6 +156,12 @@ void queueResults(const std::string& function, const std::vector<int64_t>& resul
     std::lock_guard<std::mutex> lock(s.mutex);
     auto& q = s.queued[function];
     q.insert(q.end(), results.begin(), results.end());
+}
+
+void setEntryCheck(std::function<void(const std::string& function)> check)
+{
+    std::lock_guard<std::mutex> lock(script().mutex);
+    script().entryCheck = std::move(check);
 }
 
 void setPictureInfo(const PLAY_PICTURE_INFO& info)

@@ -9,6 +9,7 @@
 #include <kelmplay.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ void clearCalls();
 void setResult(const std::string& function, int64_t result);
 void setResult(const std::string& function, int32_t port, int64_t result);
 void queueResults(const std::string& function, const std::vector<int64_t>& results);
+
+// Runs at the entry of every PLAY_ call on the caller's thread, with the function's name; an empty
+// function disarms it. reset() keeps it.
+void setEntryCheck(std::function<void(const std::string& function)> check);
 
 // Answer of PLAY_QueryInfo kind 3 (default: zeros; length 24).
 void setPictureInfo(const PLAY_PICTURE_INFO& info);
