@@ -7,26 +7,22 @@
 #include <shared_mutex>
 
 // The logic's pane and alarm-configuration locks: a standard lock that tells QHeldLocks who holds it.
-// Used through std::unique_lock / std::shared_lock (LockGuards.h) or QMutexLocker.
-class QWatchedSharedMutex
+// Used through std::unique_lock / std::shared_lock (LockGuards.h) or QMutexLocker; the shared side
+// exists for a lock that has one.
+template <class Lock>
+class QWatchedLock
 {
 public:
-    explicit QWatchedSharedMutex(const char* name) : m_name(name) {}
-    QWatchedSharedMutex(const QWatchedSharedMutex&) = delete;
-    QWatchedSharedMutex& operator=(const QWatchedSharedMutex&) = delete;
+    explicit QWatchedLock(const char* name) : m_name(name) {}
+    QWatchedLock(const QWatchedLock&) = delete;
+    QWatchedLock& operator=(const QWatchedLock&) = delete;
 
     void lock()
     {
         m_lock.lock();
         QHeldLocks::Took(m_name);
     }
-    bool try_lock()
-    {
-        if (!m_lock.try_lock())
-            return false;
-        QHeldLocks::Took(m_name);
-        return true;
-    }
+    bool try_lock() { return noted(m_lock.try_lock()); }
     void unlock()
     {
         QHeldLocks::Gave(m_name);
@@ -37,13 +33,7 @@ public:
         m_lock.lock_shared();
         QHeldLocks::Took(m_name);
     }
-    bool try_lock_shared()
-    {
-        if (!m_lock.try_lock_shared())
-            return false;
-        QHeldLocks::Took(m_name);
-        return true;
-    }
+    bool try_lock_shared() { return noted(m_lock.try_lock_shared()); }
     void unlock_shared()
     {
         QHeldLocks::Gave(m_name);
@@ -51,36 +41,16 @@ public:
     }
 
 private:
-    std::shared_mutex m_lock;
+    bool noted(bool taken)
+    {
+        if (taken)
+            QHeldLocks::Took(m_name);
+        return taken;
+    }
+
+    Lock m_lock;
     const char* m_name;
 };
 
-class QWatchedMutex
-{
-public:
-    explicit QWatchedMutex(const char* name) : m_name(name) {}
-    QWatchedMutex(const QWatchedMutex&) = delete;
-    QWatchedMutex& operator=(const QWatchedMutex&) = delete;
-
-    void lock()
-    {
-        m_lock.lock();
-        QHeldLocks::Took(m_name);
-    }
-    bool try_lock()
-    {
-        if (!m_lock.try_lock())
-            return false;
-        QHeldLocks::Took(m_name);
-        return true;
-    }
-    void unlock()
-    {
-        QHeldLocks::Gave(m_name);
-        m_lock.unlock();
-    }
-
-private:
-    QMutex m_lock;
-    const char* m_name;
-};
+using QWatchedSharedMutex = QWatchedLock<std::shared_mutex>;
+using QWatchedMutex = QWatchedLock<QMutex>;

@@ -4,6 +4,7 @@
 #include "QZorvLogic.h"
 
 #include "DevsimProcess.h"
+#include "NativePane.h"
 #include "LogicMessages.h"
 #include "QCommon.h"
 #include "QSystemInfo.h"
@@ -85,13 +86,8 @@ private slots:
         dev.channelInfo[0].nStreamCaps = KELM_STREAM_EXTRA1;
         m_logic->m_devManager.UpdateDevice(kDev, dev);
 
-        for (auto& pane : m_panes) {
-            pane = std::make_unique<QWidget>();
-            pane->setAttribute(Qt::WA_NativeWindow);
-            pane->setAttribute(Qt::WA_DontCreateNativeAncestors);
-            pane->resize(352, 288);
-            pane->show();
-        }
+        for (auto& pane : m_panes)
+            pane = ShowNativePane();
         QVERIFY(QTest::qWaitForWindowExposed(m_panes[1].get()));
     }
 

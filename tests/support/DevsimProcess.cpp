@@ -38,6 +38,18 @@ bool DevsimProcess::killAndRestart()
     return launch(lines.join(QLatin1Char('\n')));
 }
 
+bool DevsimProcess::suspend()
+{
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(pid_t(pid), SIGSTOP) == 0;
+}
+
+bool DevsimProcess::resume()
+{
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(pid_t(pid), SIGCONT) == 0;
+}
+
 bool DevsimProcess::launch(const QString& config)
 {
     const QString dir = TestSupport::freshScratchDir(QStringLiteral("devsim"));
@@ -75,6 +87,7 @@ void DevsimProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    resume(); // a suspended simulator reads no quit
     m_process.write("quit\n");
     if (!m_process.waitForFinished(10000)) {
         m_process.kill();

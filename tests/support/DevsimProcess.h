@@ -16,6 +16,10 @@ public:
     void stop();
     // Kills the simulator outright (no goodbye to any client) and starts it again on the same ports.
     bool killAndRestart();
+    // Stops the simulator (SIGSTOP: the kernel still accepts connections, nothing answers) and lets it
+    // go on again (SIGCONT).
+    bool suspend();
+    bool resume();
     int port(const QString& device) const { return m_ports.value(device, 0); }
     // Sends a control command and returns its answer line ("ok ..." or "error ...").
     QString command(const QString& line);
