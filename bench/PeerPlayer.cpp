@@ -15,6 +15,20 @@ bool PeerPlayer::installed(Kind kind)
     return !QStandardPaths::findExecutable(QString::fromLatin1(name(kind))).isEmpty();
 }
 
+QString PeerPlayer::remux(const QString& rawFile, int fps)
+{
+    const QString muxed = rawFile + QStringLiteral(".mkv");
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-f"), QStringLiteral("h264"), QStringLiteral("-framerate"),
+                                            QString::number(fps), QStringLiteral("-i"), rawFile, QStringLiteral("-c"),
+                                            QStringLiteral("copy"), muxed});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return muxed;
+}
+
 PeerPlayer::PeerPlayer(Kind kind, const QString& file, const QSize& window)
     : m_kind(kind), m_file(file), m_window(window)
 {

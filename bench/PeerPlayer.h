@@ -18,6 +18,8 @@ public:
 
     static const char* name(Kind kind);
     static bool installed(Kind kind);
+    // The raw H.264 file copied into Matroska with timestamps at fps (ffmpeg, no re-encoding); empty on failure.
+    static QString remux(const QString& rawFile, int fps);
 
     PeerPlayer(Kind kind, const QString& file, const QSize& window);
     ~PeerPlayer();

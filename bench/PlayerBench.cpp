@@ -8,8 +8,8 @@
 // - the floors: a plain single-threaded libavcodec decode of each recorded stream paced at 25 fps, and the
 //   same converting every picture to 32-bit RGB at the pane's size ("+convert", the work the player must
 //   do besides decoding);
-// - the peers, when installed: mpv and ffplay playing the same recorded stream into a window of the same
-//   size, each with an Xvfb of its own.
+// - the peers, when installed: mpv and ffplay playing the same recorded stream (put into Matroska by
+//   ffmpeg, without re-encoding) into a window of the same size, each with an Xvfb of its own.
 // The player's CPU is its port thread plus its PLAY_InputData calls on the SDK's thread; the whole CPU
 // adds the bench's X server (shared by all its panes). Halfway through, every stream's data stalls once
 // (the SDK's thread is held), and the latency after the stall is followed. Latencies of units the SDK held
@@ -297,13 +297,19 @@ int main(int argc, char** argv)
         for (const QByteArray& unit : recordings[i])
             f.write(unit);
         f.close();
+        // In a container with timestamps: looping a raw elementary stream keeps mpv's demuxer busy all the time.
+        const QString muxed = PeerPlayer::remux(file, kFps);
+        if (muxed.isEmpty())
+            std::printf("peers: %s plays the raw stream (ffmpeg could not put it into Matroska)\n",
+                        qPrintable(streams[i]->size));
+        const QString play = muxed.isEmpty() ? file : muxed;
         if (haveMpv) {
-            results[i].mpv.player = std::make_unique<PeerPlayer>(PeerPlayer::Kind::Mpv, file, kPaneSize);
+            results[i].mpv.player = std::make_unique<PeerPlayer>(PeerPlayer::Kind::Mpv, play, kPaneSize);
             if (!results[i].mpv.player->start())
                 results[i].mpv.player.reset();
         }
         if (haveFfplay) {
-            results[i].ffplay.player = std::make_unique<PeerPlayer>(PeerPlayer::Kind::Ffplay, file, kPaneSize);
+            results[i].ffplay.player = std::make_unique<PeerPlayer>(PeerPlayer::Kind::Ffplay, play, kPaneSize);
             if (!results[i].ffplay.player->start())
                 results[i].ffplay.player.reset();
         }
