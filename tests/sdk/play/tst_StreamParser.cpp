@@ -50,6 +50,9 @@ private slots:
     void garbageIsSkipped_data();
     void garbageIsSkipped();
     void resetDropsPendingData();
+    void wholeBlocksBoundAFalseLength_data();
+    void wholeBlocksBoundAFalseLength();
+    void keyFramesAreRecognised();
 };
 
 void tst_StreamParser::unframedSplitsIntoAccessUnits_data()
@@ -165,6 +168,59 @@ void tst_StreamParser::resetDropsPendingData()
     const QList<AccessUnit> units = parseAll(parser, raw, 4096);
     QCOMPARE(units.size(), stream().size());
     QCOMPARE(bytes(units.first()), stream().first().data);
+}
+
+void tst_StreamParser::wholeBlocksBoundAFalseLength_data()
+{
+    // Unit 3 of a live stream, one unit per whole block, with its header's length damaged.
+    QTest::addColumn<int>("lengthDelta");
+    QTest::newRow("length too large") << 300000;
+    QTest::newRow("length a little too large") << 1;
+    QTest::newRow("length too small") << -20;
+}
+
+void tst_StreamParser::wholeBlocksBoundAFalseLength()
+{
+    QFETCH(int, lengthDelta);
+    StreamParser parser;
+    QList<AccessUnit> units;
+    AccessUnit u;
+    for (int i = 0; i < stream().size(); ++i) {
+        QByteArray block = TestStream::framed(stream()[i], i * 40000, 25);
+        if (i == 3) {
+            const quint32 length = quint32(stream()[i].data.size() + lengthDelta);
+            memcpy(block.data() + 8, &length, 4);
+        }
+        parser.append(reinterpret_cast<const uint8_t*>(block.constData()), size_t(block.size()), true);
+        while (parser.next(u))
+            units << u;
+    }
+    // Every other unit comes out whole and at once; unit 3 is lost (too long) or cut short (too short).
+    QList<int64_t> stamps;
+    for (const AccessUnit& unit : units) {
+        stamps << unit.timestampUs;
+        const int i = int(unit.timestampUs / 40000);
+        if (i != 3)
+            QCOMPARE(bytes(unit), stream()[i].data);
+    }
+    QVERIFY(!stamps.contains(3 * 40000) || lengthDelta < 0);
+    QCOMPARE(units.size(), stream().size() - (lengthDelta < 0 ? 0 : 1));
+    QVERIFY(parser.discardedBytes() > 0);
+    QCOMPARE(parser.pendingBytes(), size_t(0));
+}
+
+void tst_StreamParser::keyFramesAreRecognised()
+{
+    const QByteArray key = stream()[0].data, other = stream()[1].data;
+    QVERIFY(stream()[0].key && !stream()[1].key);
+    auto isKey = [](const QByteArray& b) {
+        return StreamParser::beginsKeyFrame(reinterpret_cast<const uint8_t*>(b.constData()), size_t(b.size()));
+    };
+    QVERIFY(isKey(key));
+    QVERIFY(!isKey(other));
+    QVERIFY(isKey(TestStream::framed(stream()[0], 0, 25)));
+    QVERIFY(!isKey(TestStream::framed(stream()[1], 0, 25)));
+    QVERIFY(!isKey(QByteArray()));
 }
 
 int main(int argc, char** argv)
