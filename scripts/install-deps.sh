@@ -9,6 +9,8 @@ packages=(
   libavcodec-dev libavutil-dev libswscale-dev
   libx11-dev libxext-dev
   xvfb xauth x11-utils fonts-dejavu-core
+  # end-to-end tests: X input, the accessibility bus and Debian's python bindings, screenshots
+  xdotool dbus at-spi2-core python3-pyatspi imagemagick
 )
 if [ "${ZORV_WITH_CLANG:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

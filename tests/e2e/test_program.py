@@ -1,0 +1,112 @@
+"""End-to-end tests of bin/ZorvClient beside devsim (see zorv_e2e.py)."""
+
+import os
+import time
+import unittest
+
+import pyatspi
+
+from zorv_e2e import Accessible, DirectoryWatch, Session, centre, extents, region_colours, wait_for
+
+SAMPLE_DEVICES = {"Entrance": "entrance", "Warehouse": "warehouse", "Office camera": "office"}
+
+
+def answer_box(session, app, text, button="OK"):
+    """Presses a button of the program's message box that shows text."""
+    wait_for(lambda: app.find(name=text) or app.find(contains=text), 20, "the box %r" % text)
+    session.mouse.click(centre(app.wait(name=button, role=pyatspi.ROLE_PUSH_BUTTON)))
+
+
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.session = Session(self.id().split(".")[-1])
+        self.addCleanup(self.session.close)
+
+    def start(self):
+        client = self.session.start_client()
+        app = Accessible.application("ZorvClient", pid=client.pid)
+        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
+        return client, app, window
+
+    def device_tree_items(self, app):
+        items = {}
+        for title in SAMPLE_DEVICES:
+            node = app.find(name=title)
+            if node is not None and node.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL,
+                                                       pyatspi.ROLE_LIST_ITEM):
+                items[title] = node
+        return items
+
+    def exit_with_ok(self, client, app):
+        self.session.mouse.click(centre(app.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
+        answer_box(self.session, app, "Are you sure to exit?")
+        self.assertEqual(client.wait(30), 0)
+
+    def test_start_log_in_and_exit(self):
+        watch = DirectoryWatch(self.session.app_dir, "Device.xml")
+        self.addCleanup(watch.close)
+        client, app, window = self.start()
+
+        # Maximised over the available screen, with the skin's title bar and its title.
+        width, height = self.session.xvfb.size
+        wait_for(lambda: extents(window) == (0, 0, width, height), 20, "the maximised main window")
+        title = app.wait(contains="ZorvClient 1.", role=pyatspi.ROLE_LABEL)
+        self.assertRegex(title.name, r"^ZorvClient \d+\.\d+")
+        bar = app.wait(name="Title bar")
+        self.assertEqual(extents(bar)[2], width)
+        self.assertGreater(extents(app.wait(name="Video pane 4"))[2], 0)  # the grid of 4 panes is laid out
+        time.sleep(0.5)  # let the first paint land
+        shot = self.session.screenshot("zorvclient-started")
+        # The skinned title bar is drawn from its images, not left blank.
+        self.assertGreater(region_colours(shot, (0, 0, width, extents(bar)[3])), 3)
+
+        items = self.device_tree_items(app)
+        if items:
+            for title, node in items.items():
+                self.session.mouse.click(centre(node), repeat=2)  # a logged-out device: log in
+            for device in SAMPLE_DEVICES.values():
+                wait_for(lambda: self.session.devsim.logins(device), 30, "the login of %s" % device)
+
+        self.exit_with_ok(client, app)
+        self.assertEqual(watch.count(), 1, "Device.xml is written once, at shutdown")
+        if items:
+            for device in SAMPLE_DEVICES.values():
+                wait_for(lambda: self.session.devsim.sessions_ended(device), 10, "the logout of %s" % device)
+
+    def test_second_start_is_refused(self):
+        first, app, _ = self.start()
+        second = self.session.start_client()
+        refused = Accessible.application("ZorvClient", pid=second.pid)
+        answer_box(self.session, refused, "Application had runned!")
+        self.assertEqual(second.wait(20), 0)
+        self.assertIsNone(first.poll(), "the first instance keeps running")
+        self.exit_with_ok(first, app)
+
+    def test_exit_cancelled_keeps_running(self):
+        client, app, _ = self.start()
+        self.session.mouse.click(centre(app.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
+        answer_box(self.session, app, "Are you sure to exit?", button="Cancel")
+        time.sleep(0.5)
+        self.assertIsNone(client.poll())
+        self.exit_with_ok(client, app)
+
+    def test_channel_shows_video_in_a_pane(self):
+        client, app, _ = self.start()
+        items = self.device_tree_items(app)
+        if "Entrance" not in items:
+            self.skipTest("no device tree in this build")
+        self.session.mouse.click(centre(items["Entrance"]), repeat=2)
+        wait_for(lambda: self.session.devsim.logins("entrance"), 30, "the login of entrance")
+        door = app.wait(name="Door", timeout=30)
+        pane = app.wait(name="Video pane 1")
+        self.session.mouse.click(centre(pane))  # select pane 1
+        self.session.mouse.click(centre(door), repeat=2)
+        x, y, w, h = extents(pane)
+        inner = (x + w // 4, y + h // 4, w // 2, h // 2)
+        wait_for(lambda: region_colours(self.session.screenshot("zorvclient-live"), inner) > 20, 30,
+                 "devsim's picture in pane 1")
+        self.exit_with_ok(client, app)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,317 @@
+"""Harness of the end-to-end tests: the real bin/ZorvClient beside devsim in a private Xvfb, reached
+through X input (xdotool) and the accessibility bus (AT-SPI), observed only from outside.
+
+The tests run under dbus-run-session (a private session bus) with Debian's /usr/bin/python3, which
+has python3-pyatspi. Each session copies the build's application directory into a scratch folder,
+so the operator's bin/ is never written to."""
+
+import atexit
+import ctypes
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import time
+import uuid
+
+import pyatspi
+
+BUILD_APP_DIR = os.environ["ZORV_APP_DIR"]
+BUILD_DYLIB_DIR = os.environ.get("ZORV_DYLIB_DIR", os.path.join(os.path.dirname(BUILD_APP_DIR), "dylib"))
+SCRATCH = os.environ.get("ZORV_TEST_SCRATCH", "/tmp/zorv-e2e")
+SHOTS = os.environ.get("ZORV_E2E_SHOTS", os.path.join(SCRATCH, "screenshots"))
+
+
+def wait_for(predicate, timeout, what):
+    """Polls predicate until it gives a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(0.1)
+
+
+class Xvfb:
+    """A private X server that picks its own display number."""
+
+    def __init__(self, width=1920, height=1080):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        self.size = (width, height)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+class DirectoryWatch:
+    """Counts the completed writes of one file in a folder (inotify: closed after writing, or
+    renamed onto the name)."""
+
+    IN_CLOSE_WRITE = 0x08
+    IN_MOVED_TO = 0x80
+    IN_NONBLOCK = 0o4000
+
+    def __init__(self, folder, name):
+        self.name = name.encode()
+        self.libc = ctypes.CDLL("libc.so.6", use_errno=True)
+        self.fd = self.libc.inotify_init1(self.IN_NONBLOCK)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        if self.libc.inotify_add_watch(self.fd, folder.encode(), self.IN_CLOSE_WRITE | self.IN_MOVED_TO) < 0:
+            raise OSError(ctypes.get_errno(), "inotify_add_watch")
+        self.writes = 0
+
+    def count(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except BlockingIOError:
+                return self.writes
+            offset = 0
+            while offset < len(data):
+                _, mask, _, length = struct.unpack_from("iIII", data, offset)
+                name = data[offset + 16:offset + 16 + length].rstrip(b"\0")
+                if name == self.name and mask & (self.IN_CLOSE_WRITE | self.IN_MOVED_TO):
+                    self.writes += 1
+                offset += 16 + length
+
+    def close(self):
+        os.close(self.fd)
+
+
+class Devsim:
+    """devsim serving the sample devices, with its control socket and its log."""
+
+    def __init__(self, app_dir):
+        self.socket_path = os.path.join(app_dir, "devsim.sock")
+        self.log_path = os.path.join(app_dir, "devsim.log")
+        self.process = subprocess.Popen(
+            ["./devsim", "devsim.ini", "--control", self.socket_path, "--log", self.log_path],
+            cwd=app_dir, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        lines = []
+        for line in self.process.stdout:
+            lines.append(line.strip())
+            if line.strip() == "ready":
+                break
+        else:
+            raise RuntimeError("devsim did not start: %s; log: %s" % (lines, self.log()))
+        self.devices = {l.split()[1]: int(l.split()[2]) for l in lines if l.startswith("device ")}
+
+    def command(self, line):
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(10)
+            s.connect(self.socket_path)
+            s.sendall(line.encode() + b"\n")
+            answer = b""
+            while not answer.endswith(b"\n"):
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                answer += chunk
+        return answer.decode().strip()
+
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def logins(self, device):
+        return [l for l in self.log() if ("%s: login of user" % device) in l and l.endswith(": ok")]
+
+    def sessions_ended(self, device):
+        return [l for l in self.log() if ("%s: session of user" % device) in l and l.endswith("ended")]
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                self.command("quit")
+                self.process.wait(10)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+
+
+def screen_pixels(display, path):
+    """Saves the screen as PNG and returns (width, height, rgb bytes)."""
+    env = dict(os.environ, DISPLAY=display)
+    subprocess.run(["import", "-window", "root", path], env=env, check=True)
+    ppm = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True).stdout
+    # P6\n<w> <h>\n<max>\n<data>
+    parts = ppm.split(b"\n", 3)
+    width, height = (int(v) for v in parts[1].split())
+    return width, height, parts[3]
+
+
+def region_colours(pixels, rect):
+    """The number of distinct colours inside rect (x, y, w, h) of a screen grab."""
+    width, _, data = pixels
+    x, y, w, h = rect
+    colours = set()
+    for row in range(y, y + h, 2):
+        start = (row * width + x) * 3
+        line = data[start:start + w * 3]
+        for i in range(0, len(line), 6):
+            colours.add(line[i:i + 3])
+    return len(colours)
+
+
+class Accessible:
+    """Searches of the accessibility tree of one application."""
+
+    def __init__(self, app):
+        self.app = app
+
+    @staticmethod
+    def application(name, pid=None, timeout=20):
+        def look():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                try:
+                    if app is not None and app.name == name and (pid is None or app.get_process_id() == pid):
+                        return app
+                except Exception:  # an application that just went away
+                    continue
+            return None
+        return Accessible(wait_for(look, timeout, "application %s on the accessibility bus" % name))
+
+    def find_all(self, predicate):
+        found = []
+
+        def walk(node, depth):
+            if node is None or depth > 40:
+                return
+            try:
+                if predicate(node):
+                    found.append(node)
+                for i in range(node.childCount):
+                    walk(node.getChildAtIndex(i), depth + 1)
+            except Exception:
+                return
+        walk(self.app, 0)
+        return found
+
+    def find(self, name=None, role=None, contains=None):
+        def match(node):
+            if role is not None and node.getRole() != role:
+                return False
+            if name is not None and node.name != name:
+                return False
+            if contains is not None and contains not in (node.name or ""):
+                return False
+            return True
+        nodes = self.find_all(match)
+        return nodes[0] if nodes else None
+
+    def wait(self, timeout=20, **criteria):
+        return wait_for(lambda: self.find(**criteria), timeout, "widget %s" % criteria)
+
+
+def extents(node):
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def centre(node):
+    x, y, w, h = extents(node)
+    return (x + w // 2, y + h // 2)
+
+
+class Mouse:
+    """Real X input through the XTest extension."""
+
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+
+    def _run(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True)
+
+    def click(self, point, repeat=1):
+        self._run("mousemove", "--sync", point[0], point[1])
+        time.sleep(0.05)
+        self._run("click", "--repeat", repeat, "--delay", 80, 1)
+
+    def drag(self, start, end):
+        self._run("mousemove", "--sync", start[0], start[1])
+        self._run("mousedown", 1)
+        for step in range(1, 11):
+            x = start[0] + (end[0] - start[0]) * step // 10
+            y = start[1] + (end[1] - start[1]) * step // 10
+            self._run("mousemove", "--sync", x, y)
+            time.sleep(0.03)
+        self._run("mouseup", 1)
+
+
+_at_spi_bus = None
+
+
+def start_accessibility_bus():
+    """The accessibility bus of this process's session bus, started once: the AT-SPI client
+    library keeps its first connection for the life of the process. It is not tied to an X server."""
+    global _at_spi_bus
+    if _at_spi_bus is None:
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        _at_spi_bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        atexit.register(_at_spi_bus.terminate)
+
+
+class Session:
+    """One run: a scratch copy of bin/, a private X server, the accessibility bus and devsim. Start
+    the client (one or more instances) with start_client()."""
+
+    def __init__(self, name):
+        self.root = os.path.join(SCRATCH, name)
+        shutil.rmtree(self.root, ignore_errors=True)
+        os.makedirs(self.root)
+        self.app_dir = os.path.join(self.root, "bin")
+        shutil.copytree(BUILD_APP_DIR, self.app_dir, symlinks=True,
+                        ignore=shutil.ignore_patterns("devsim.log", "devsim.sock", "*.core"))
+        os.symlink(BUILD_DYLIB_DIR, os.path.join(self.root, "dylib"))
+        self.xvfb = Xvfb()
+        start_accessibility_bus()
+        os.environ["DISPLAY"] = self.xvfb.display
+        self.devsim = Devsim(self.app_dir)
+        self.mouse = Mouse(self.xvfb.display)
+        self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
+        self.clients = []
+
+    def start_client(self):
+        env = dict(os.environ)
+        env.pop("QT_QPA_PLATFORM", None)  # the program picks xcb itself
+        env.update({"DISPLAY": self.xvfb.display, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                    "ZORV_INSTANCE_KEY": self.instance_key})
+        client = subprocess.Popen(["./ZorvClient"], cwd=self.app_dir, env=env,
+                                  stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "client%d.log"
+                                                                                     % len(self.clients)), "w"))
+        self.clients.append(client)
+        return client
+
+    def screenshot(self, name):
+        os.makedirs(SHOTS, exist_ok=True)
+        return screen_pixels(self.xvfb.display, os.path.join(SHOTS, name + ".png"))
+
+    def close(self):
+        for client in self.clients:
+            if client.poll() is None:
+                client.kill()
+                client.wait()
+        self.devsim.stop()
+        self.xvfb.stop()
