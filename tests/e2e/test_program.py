@@ -29,13 +29,24 @@ class ProgramTest(unittest.TestCase):
         return client, app, window
 
     def device_tree_items(self, app):
-        items = {}
-        for title in SAMPLE_DEVICES:
-            node = app.find(name=title)
-            if node is not None and node.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL,
-                                                       pyatspi.ROLE_LIST_ITEM):
-                items[title] = node
-        return items
+        """Expands the device-list panel and the type groups; the device items by title."""
+        tree = app.wait(role=pyatspi.ROLE_TREE)
+        panel = tree.parent
+
+        def tree_shown():  # the panel, collapsed to its title band, hides the tree below it
+            px, py, pw, ph = extents(panel)
+            tx, ty, tw, th = extents(tree)
+            return th > 0 and py + ph >= ty + th
+        if not tree_shown():
+            self.session.mouse.click(centre(app.wait(name="Device List", role=pyatspi.ROLE_LABEL)))
+            wait_for(tree_shown, 10, "the device list expanded")
+        for group in ("DVR", "NVR", "IPC"):
+            node = app.wait(name=group, role=pyatspi.ROLE_TABLE_CELL, timeout=10)
+            rows = tree.childCount
+            self.session.mouse.click(centre(node), repeat=2)
+            wait_for(lambda: tree.childCount > rows, 10, "the group %s expanded" % group)
+            time.sleep(0.5)  # the next double click must not join this one
+        return {title: app.wait(name=title, role=pyatspi.ROLE_TABLE_CELL, timeout=10) for title in SAMPLE_DEVICES}
 
     def exit_with_ok(self, client, app):
         self.session.mouse.click(centre(app.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
@@ -60,18 +71,16 @@ class ProgramTest(unittest.TestCase):
         # The skinned title bar is drawn from its images, not left blank.
         self.assertGreater(region_colours(shot, (0, 0, width, extents(bar)[3])), 3)
 
-        items = self.device_tree_items(app)
-        if items:
-            for title, node in items.items():
-                self.session.mouse.click(centre(node), repeat=2)  # a logged-out device: log in
-            for device in SAMPLE_DEVICES.values():
-                wait_for(lambda: self.session.devsim.logins(device), 30, "the login of %s" % device)
+        for title, node in self.device_tree_items(app).items():
+            self.session.mouse.click(centre(node), repeat=2)  # a logged-out device: log in
+            time.sleep(0.5)  # the next double click must not join this one
+        for device in SAMPLE_DEVICES.values():
+            wait_for(lambda: self.session.devsim.logins(device), 30, "the login of %s" % device)
 
         self.exit_with_ok(client, app)
         self.assertEqual(watch.count(), 1, "Device.xml is written once, at shutdown")
-        if items:
-            for device in SAMPLE_DEVICES.values():
-                wait_for(lambda: self.session.devsim.sessions_ended(device), 10, "the logout of %s" % device)
+        for device in SAMPLE_DEVICES.values():
+            wait_for(lambda: self.session.devsim.sessions_ended(device), 10, "the logout of %s" % device)
 
     def test_second_start_is_refused(self):
         first, app, _ = self.start()
@@ -93,11 +102,14 @@ class ProgramTest(unittest.TestCase):
     def test_channel_shows_video_in_a_pane(self):
         client, app, _ = self.start()
         items = self.device_tree_items(app)
-        if "Entrance" not in items:
-            self.skipTest("no device tree in this build")
         self.session.mouse.click(centre(items["Entrance"]), repeat=2)
         wait_for(lambda: self.session.devsim.logins("entrance"), 30, "the login of entrance")
-        door = app.wait(name="Door", timeout=30)
+        # The logged-in device gets its channels; a double click on a recorder only expands it.
+        try:
+            door = app.wait(name="Door", role=pyatspi.ROLE_TABLE_CELL, timeout=3)
+        except AssertionError:  # rebuilt collapsed
+            self.session.mouse.click(centre(app.wait(name="Entrance", role=pyatspi.ROLE_TABLE_CELL)), repeat=2)
+            door = app.wait(name="Door", role=pyatspi.ROLE_TABLE_CELL, timeout=10)
         pane = app.wait(name="Video pane 1")
         self.session.mouse.click(centre(pane))  # select pane 1
         self.session.mouse.click(centre(door), repeat=2)

@@ -261,6 +261,35 @@ class Mouse:
 _at_spi_bus = None
 
 
+def use_free_ports(config):
+    """Rewrites a devsim config to port=0 everywhere; returns {device: its port in the file}."""
+    ports = {}
+    group = None
+    lines = []
+    with open(config, encoding="utf-8") as f:
+        for line in f:
+            stripped = line.strip()
+            if stripped.startswith("[") and stripped.endswith("]"):
+                group = stripped[1:-1]
+            elif stripped.startswith("port=") and group is not None:
+                ports[group] = int(stripped[5:])
+                line = "port=0\n"
+            lines.append(line)
+    with open(config, "w", encoding="utf-8") as f:
+        f.writelines(lines)
+    return ports
+
+
+def retarget_device_list(device_xml, port_map):
+    """Replaces the devices' ports in Device.xml by the ports devsim serves them on."""
+    with open(device_xml, encoding="utf-8") as f:
+        text = f.read()
+    for old, new in port_map.items():
+        text = text.replace('port="%d"' % old, 'port="%d"' % new)
+    with open(device_xml, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def start_accessibility_bus():
     """The accessibility bus of this process's session bus, started once: the AT-SPI client
     library keeps its first connection for the life of the process. It is not tied to an X server."""
@@ -288,7 +317,17 @@ class Session:
         self.xvfb = Xvfb()
         start_accessibility_bus()
         os.environ["DISPLAY"] = self.xvfb.display
+        # The sample device list and devsim config as shipped (the build's bin/ may hold the
+        # operator's own, sealed with another user's key).
+        source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        shutil.copy(os.path.join(source, "logic", "data", "Device.xml"), self.app_dir)
+        shutil.copy(os.path.join(source, "tools", "devsim", "devsim.ini"), self.app_dir)
+        # The sample ports may be taken on a shared machine: devsim picks free ones, and the device
+        # list is edited to them as an operator would.
+        sample_ports = use_free_ports(os.path.join(self.app_dir, "devsim.ini"))
         self.devsim = Devsim(self.app_dir)
+        retarget_device_list(os.path.join(self.app_dir, "Device.xml"),
+                             {sample_ports[name]: port for name, port in self.devsim.devices.items()})
         self.mouse = Mouse(self.xvfb.display)
         self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
         self.clients = []
