@@ -46,6 +46,7 @@ private slots:
     void savesWhatTheLibraryPrints();
     void failedWriteLeavesTheOldFile();
     void damagedFileIsKeptBeforeItIsReplaced();
+    void fileReadInPartIsKeptOnce();
     void unwritablePaths();
 };
 
@@ -58,7 +59,6 @@ void tst_XmlAtomicFile::savesWhatTheLibraryPrints()
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
     QCOMPARE(readFile(path), QByteArray(printer.CStr()));
-    QVERIFY(!QFile::exists(path + QLatin1String(XmlAtomicFile::damagedSuffix())));
     QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QStringLiteral("a.xml")});
 }
 
@@ -81,17 +81,55 @@ void tst_XmlAtomicFile::failedWriteLeavesTheOldFile()
 void tst_XmlAtomicFile::damagedFileIsKeptBeforeItIsReplaced()
 {
     const QString path = TestSupport::freshScratchDir(QStringLiteral("damaged")) + QStringLiteral("/a.xml");
+    QStringList told;
+    XmlAtomicFile::SetDamageNotice([&](const QString& file, const QString& copy) { told << file << copy; });
     writeFile(path, "<Old><Unclosed>");
     tinyxml2::XMLDocument document;
     fill(document);
     QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
-    QCOMPARE(readFile(path + QStringLiteral(".damaged")), QByteArray("<Old><Unclosed>"));
+    QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readFile(copies[0]), QByteArray("<Old><Unclosed>"));
+    QCOMPARE(told, (QStringList{path, copies[0]}));
     tinyxml2::XMLDocument reread;
     QCOMPARE(reread.LoadFile(path.toUtf8().constData()), tinyxml2::XML_SUCCESS);
 
-    // A well-formed file is simply replaced; the earlier copy of a damaged one stays.
+    // A well-formed file is simply replaced; a second damage gets a copy of its own.
     QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
-    QCOMPARE(readFile(path + QStringLiteral(".damaged")), QByteArray("<Old><Unclosed>"));
+    QCOMPARE(TestSupport::damagedCopies(path), copies);
+    writeFile(path, "<Second");
+    QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
+    copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(readFile(copies[0]), QByteArray("<Old><Unclosed>"));
+    QCOMPARE(readFile(copies[1]), QByteArray("<Second"));
+    QCOMPARE(told.size(), 4);
+    XmlAtomicFile::SetDamageNotice({});
+}
+
+void tst_XmlAtomicFile::fileReadInPartIsKeptOnce()
+{
+    const QString path = TestSupport::freshScratchDir(QStringLiteral("inpart")) + QStringLiteral("/a.xml");
+    writeFile(path, "<Whole><A/><B/></Whole>");
+    XmlAtomicFile::markReadInPart(path.toUtf8().constData());
+    tinyxml2::XMLDocument document;
+    fill(document);
+
+    // A failed save keeps the mark for the next one.
+    {
+        FileSizeLimit limit;
+        QVERIFY(!XmlAtomicFile::save(document, path.toUtf8().constData()));
+    }
+    QVERIFY(XmlAtomicFile::isMarkedReadInPart(path.toUtf8().constData()));
+    for (const QString& copy : TestSupport::damagedCopies(path))
+        QFile::remove(copy);
+
+    QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
+    QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
+    const QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readFile(copies[0]), QByteArray("<Whole><A/><B/></Whole>"));
+    QVERIFY(!XmlAtomicFile::isMarkedReadInPart(path.toUtf8().constData()));
 }
 
 void tst_XmlAtomicFile::unwritablePaths()

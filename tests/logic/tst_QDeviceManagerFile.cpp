@@ -505,7 +505,8 @@ void tst_QDeviceManagerFile::damagedFileIsKeptAside()
     QDeviceManager reg;
     QCOMPARE(reg.ReadDeviceInfo(path), -1);
     QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
-    QCOMPARE(readFile(path + QStringLiteral(".damaged")), damaged);
+    QCOMPARE(TestSupport::damagedCopies(path).size(), 1);
+    QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
     tinyxml2::XMLDocument doc;
     QCOMPARE(doc.LoadFile(QFile::encodeName(path).constData()), tinyxml2::XML_SUCCESS);
 
@@ -513,7 +514,7 @@ void tst_QDeviceManagerFile::damagedFileIsKeptAside()
     QDevInfo dev;
     reg.AddDevice(dev);
     QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
-    QCOMPARE(readFile(path + QStringLiteral(".damaged")), damaged);
+    QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
     QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
 }
 

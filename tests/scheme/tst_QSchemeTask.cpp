@@ -433,7 +433,8 @@ void tst_QSchemeTask::damagedFileIsKeptBesideTheNewOne()
     QVERIFY(all.isEmpty());
 
     QCOMPARE(store.DelDevTaskInfo(1001), 0); // writes the (empty) store
-    QCOMPARE(readFile(path + QStringLiteral(".damaged")), damaged);
+    QCOMPARE(TestSupport::damagedCopies(path).size(), 1);
+    QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
     tinyxml2::XMLDocument xml;
     QCOMPARE(xml.Parse(readFile(path).constData()), tinyxml2::XML_SUCCESS);
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace TestSupport {
@@ -29,6 +30,16 @@ QString freshScratchDir(const QString& name)
     dir.removeRecursively();
     dir.mkpath(QStringLiteral("."));
     return dir.absolutePath();
+}
+
+QStringList damagedCopies(const QString& path)
+{
+    const QFileInfo file(path);
+    QStringList copies;
+    for (const QString& name : file.dir().entryList({file.fileName() + QStringLiteral(".damaged-*")}, QDir::Files,
+                                                    QDir::Name))
+        copies.append(file.dir().filePath(name));
+    return copies;
 }
 
 QString appDir()

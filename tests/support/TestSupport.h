@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -10,6 +11,8 @@ QString fixture(const QString& relativePath);
 
 // A fresh, empty folder below the test's scratch area; removed and recreated on every call.
 QString freshScratchDir(const QString& name);
+// The copies kept aside of a damaged data file (path.damaged-*), oldest name first.
+QStringList damagedCopies(const QString& path);
 
 // The application directory of the build (bin/) and the simulator inside it.
 QString appDir();
