@@ -28,3 +28,25 @@ uint64_t XmlNumber::leading(const char* text)
     }
     return negative ? (~value + 1u) : value;
 }
+
+bool XmlNumber::leadingMagnitude(const char* text, bool& negative, uint64_t& magnitude)
+{
+    negative = false;
+    magnitude = 0;
+    if (!text)
+        return true;
+    const char* p = text;
+    while (isBlank(*p))
+        ++p;
+    if (*p == '+' || *p == '-') {
+        negative = (*p == '-');
+        ++p;
+    }
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const uint64_t digit = static_cast<uint64_t>(*p - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10u)
+            return false;
+        magnitude = magnitude * 10u + digit;
+    }
+    return true;
+}

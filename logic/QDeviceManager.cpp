@@ -85,6 +85,7 @@ int QDeviceManager::DelDevice(quint32 id)
         return -1;
     TakeBackFreeDevId(id);
     m_devInfoMap.erase(it);
+    m_sealedPasswords.erase(id);
     --m_nDevCount;
     return 0;
 }
@@ -135,6 +136,7 @@ int QDeviceManager::Clear()
 {
     std::unique_lock lock(m_rwLock);
     m_devInfoMap.clear();
+    m_sealedPasswords.clear();
     m_freeIdMap.clear();
     FillFreeIdPool();
     m_nDevCount = 0;

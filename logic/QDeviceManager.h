@@ -76,6 +76,7 @@ public:
     int LoadDeviceInfoFromXML(const QString& path);
     // The loader's work on the file's text (also used by tests).
     int LoadDeviceInfoFromText(const QByteArray& text);
+    // The device's alarm outputs: 0, 1 when some were left out, -1 for a count outside 0 to 64.
     int ReadDevAlarmOutputChnlInfo(const tinyxml2::XMLElement* device, QDevInfo& dev);
     int WriteDeviceInfoToXML(const QString& path);
 
@@ -125,7 +126,9 @@ private:
 
     void FillFreeIdPool();
     class PasswordKey;
-    void ReadDeviceElement(const tinyxml2::XMLElement* device, QDevInfo& dev, PasswordKey& key);
+    // False when the element is refused (a number outside its field's range, a count beyond its
+    // maximum); inPart is set when anything of it was left out.
+    bool ReadDeviceElement(const tinyxml2::XMLElement* device, QDevInfo& dev, PasswordKey& key, bool& inPart);
     int BuildDocument(tinyxml2::XMLDocument& doc);
 
     std::map<quint32, QDevInfo> m_devInfoMap;
@@ -136,4 +139,9 @@ private:
     quint32 m_nMaxCount = DefaultMaxCount;
     std::map<quint32, quint32> m_freeIdMap;
     SPECIAL_OEM m_nOemType = SPECIAL_OEM_NONE;
+    // Sealed passwords of the file that do not open with the current key, by device id: written back
+    // as they were read, so that the key file restored opens them again. Under the registry lock.
+    std::map<quint32, QByteArray> m_sealedPasswords;
+    // The last load left out or changed something of the file.
+    bool m_bReadInPart = false;
 };

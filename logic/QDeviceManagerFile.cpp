@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 using tinyxml2::XMLDocument;
@@ -44,9 +45,14 @@ qint64 childNumber(const XMLElement* element, bool absentIsFirst)
     return value >= 1 ? value - 1 : -1;
 }
 
-int clampedCount(const XMLElement* element, const char* name, int maximum)
+// A count attribute from 0 to maximum (absent: 0); false when it lies outside.
+bool readCount(const XMLElement* element, const char* name, int maximum, qint32& count)
 {
-    return int(std::clamp<qint64>(decimalValue(element->Attribute(name)), 0, maximum));
+    qint32 value = 0;
+    if (!XmlNumber::readInRange(element->Attribute(name), value) || value < 0 || value > maximum)
+        return false;
+    count = value;
+    return true;
 }
 
 QString utf8Attribute(const XMLElement* element, const char* name)
@@ -55,19 +61,22 @@ QString utf8Attribute(const XMLElement* element, const char* name)
 }
 
 // Walks the children called name in document order and hands each one whose number lies below
-// count to apply, until count of them were accepted; the others are skipped and do not count.
+// count to apply, until count of them were accepted. False when a child was left out (a number
+// outside the count, one more than the count) or apply refused one.
 template <typename Apply>
-void readChildren(const XMLElement* device, const char* name, int count, bool absentIsFirst, Apply apply)
+bool readChildren(const XMLElement* device, const char* name, int count, bool absentIsFirst, Apply apply)
 {
     int accepted = 0;
-    for (const XMLElement* e = device && count > 0 ? device->FirstChildElement(name) : nullptr;
-         e && accepted < count; e = e->NextSiblingElement(name)) {
+    bool whole = true;
+    for (const XMLElement* e = device ? device->FirstChildElement(name) : nullptr; e; e = e->NextSiblingElement(name)) {
         const qint64 number = childNumber(e, absentIsFirst);
-        if (number < 0 || number >= count)
+        if (accepted >= count || number < 0 || number >= count || !apply(int(number), e)) {
+            whole = false;
             continue;
-        apply(int(number), e);
+        }
         ++accepted;
     }
+    return whole;
 }
 
 // Appends a child numbered k + 1 with its id and title.
@@ -80,13 +89,16 @@ XMLElement* addChild(XMLElement* device, const char* name, int k, quint32 id, co
     return child;
 }
 
-// A child's id and title, each when present.
-void readIdAndName(const XMLElement* e, quint32& id, QString& name)
+// A child's id and title, each when present; false for an id outside 32 bits.
+bool readIdAndName(const XMLElement* e, quint32& id, QString& name)
 {
-    if (const char* text = e->Attribute("id"))
-        id = XmlNumber::read<quint32>(text);
+    if (const char* text = e->Attribute("id")) {
+        if (!XmlNumber::readInRange(text, id))
+            return false;
+    }
     if (e->Attribute("title"))
         name = utf8Attribute(e, "title");
+    return true;
 }
 
 // Replaces the application directory followed by "/" with "./".
@@ -160,12 +172,18 @@ int QDeviceManager::LoadDeviceInfoFromXML(const QString& path)
     const int rc = LoadDeviceInfoFromText(text);
     if (rc != 0)
         qWarning("Device list %s is not well-formed XML; no device loaded", qPrintable(path));
+    else if (m_bReadInPart)
+        qWarning("Device list %s was read only in part; it is kept aside before it is written again",
+                 qPrintable(path));
+    if (m_bReadInPart)
+        XmlAtomicFile::markReadInPart(QFile::encodeName(path).constData());
     return rc;
 }
 
 int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
 {
     Clear();
+    m_bReadInPart = false;
     if (text.isEmpty())
         return 0;
     XMLDocument doc;
@@ -174,20 +192,38 @@ int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
         return -1;
     }
 
-    // Read the devices up to the maximum; ids without a record in the file are handed out only
-    // after every id the file names has left the pool.
+    // Read every device; ids without a record in the file are handed out only after every id the
+    // file names has left the pool. A refused device or a second one with an id already read is left
+    // out alone, and the file counts as read in part.
     std::vector<QDevInfo> devices;
+    std::set<quint32> ids;
     PasswordKey key(false);
+    bool inPart = doc.RootElement() == nullptr || std::strcmp(doc.RootElement()->Name(), "Organization") != 0;
     for (const XMLElement* org = doc.FirstChildElement("Organization"); org;
          org = org->NextSiblingElement("Organization")) {
         for (const XMLElement* device = org->FirstChildElement("Device"); device;
              device = device->NextSiblingElement("Device")) {
-            if (devices.size() >= m_nMaxCount)
-                break;
-            devices.emplace_back();
-            ReadDeviceElement(device, devices.back(), key);
+            QDevInfo dev;
+            if (!ReadDeviceElement(device, dev, key, inPart)) {
+                qWarning("Device list: device \"%s\" holds a number outside its range; it is left out",
+                         device->Attribute("title") ? device->Attribute("title") : "");
+                inPart = true;
+                continue;
+            }
+            if (dev.nDevId != 0 && !ids.insert(dev.nDevId).second) {
+                qWarning("Device list: a second device with id %u (\"%s\") is left out", dev.nDevId,
+                         qPrintable(dev.strTitle));
+                inPart = true;
+                sodium_memzero(dev.szPassword, sizeof dev.szPassword);
+                continue;
+            }
+            devices.push_back(dev);
+            sodium_memzero(dev.szPassword, sizeof dev.szPassword);
         }
     }
+    if (devices.size() > m_nMaxCount)
+        qWarning("Device list: %zu devices, more than the limit of %u; all are loaded, none can be added",
+                 devices.size(), m_nMaxCount);
     for (const QDevInfo& dev : devices) {
         if (dev.nDevId != 0)
             RemoveSpicialDevId(dev.nDevId);
@@ -203,12 +239,15 @@ int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
     }
     for (QDevInfo& dev : devices)
         sodium_memzero(dev.szPassword, sizeof dev.szPassword);
+    m_bReadInPart = inPart;
     return 0;
 }
 
-void QDeviceManager::ReadDeviceElement(const XMLElement* device, QDevInfo& dev, PasswordKey& key)
+bool QDeviceManager::ReadDeviceElement(const XMLElement* device, QDevInfo& dev, PasswordKey& key, bool& inPart)
 {
-    dev.nDevId = XmlNumber::read<quint32>(device->Attribute("id")); // absent: 0, given a free id
+    // absent: 0, given a free id
+    if (!XmlNumber::readInRange(device->Attribute("id"), dev.nDevId))
+        return false;
     dev.strTitle = utf8Attribute(device, "title");
     dev.strDesc = utf8Attribute(device, "desc");
     dev.strManufacturer = utf8Attribute(device, "manufacturer");
@@ -218,42 +257,62 @@ void QDeviceManager::ReadDeviceElement(const XMLElement* device, QDevInfo& dev, 
     Utf8Field::copy(dev.szCardSn, device->Attribute("cardsn"));
     Utf8Field::copy(dev.szUser, device->Attribute("user"));
 
+    if (const char* port = device->Attribute("port")) {
+        if (!XmlNumber::readInRange(port, dev.nPort))
+            return false;
+    }
+    if (!XmlNumber::readInRange(device->Attribute("logintype"), dev.nLoginType))
+        return false;
+    if (!readCount(device, "channel", QDevInfo::MaxChannels, dev.nChannelNum)
+        || !readCount(device, "alarm", QDevInfo::MaxAlarmInputs, dev.nAlarmInNum))
+        return false;
+    const bool channels = readChildren(device, "Channel", dev.nChannelNum, true, [&](int k, const XMLElement* e) {
+        return readIdAndName(e, dev.channelInfo[k].nChannelId, dev.channelInfo[k].strName);
+    });
+    const bool alarms = readChildren(device, "Alarm", dev.nAlarmInNum, true, [&](int k, const XMLElement* e) {
+        return readIdAndName(e, dev.alarmInInfo[k].nAlarmChnId, dev.alarmInInfo[k].strName);
+    });
+    const int outputs = ReadDevAlarmOutputChnlInfo(device, dev);
+    if (outputs < 0)
+        return false;
+    if (!channels || !alarms || outputs != 0)
+        inPart = true;
+
     const QByteArray stored(device->Attribute("password"));
     if (stored.size() > kPlainPasswordBytes && QPasswordCipher::IsProtectedForm(stored)) {
         QByteArray plain;
         const QByteArray* k = key.get();
-        if (k && QPasswordCipher::Unprotect(*k, stored, associatedData(dev.nDevId), plain) == QPasswordCipher::Ok)
+        if (k && QPasswordCipher::Unprotect(*k, stored, associatedData(dev.nDevId), plain) == QPasswordCipher::Ok) {
             Utf8Field::copy(dev.szPassword, plain.constData());
-        else
-            qWarning("Device list: the password of device %u cannot be restored; it is left empty", dev.nDevId);
+        } else {
+            qWarning("Device list: the password of device %u cannot be opened with the current key; "
+                     "it is kept sealed as it is", dev.nDevId);
+            if (dev.nDevId != 0) {
+                std::unique_lock lock(m_rwLock);
+                m_sealedPasswords[dev.nDevId] = stored;
+            }
+        }
         sodium_memzero(plain.data(), size_t(plain.size()));
     } else {
         Utf8Field::copy(dev.szPassword, stored.constData());
     }
-
-    if (const char* port = device->Attribute("port"))
-        dev.nPort = XmlNumber::read<quint16>(port);
-    dev.nLoginType = XmlNumber::read<qint32>(device->Attribute("logintype"));
-
-    dev.nChannelNum = clampedCount(device, "channel", QDevInfo::MaxChannels);
-    readChildren(device, "Channel", dev.nChannelNum, true, [&](int k, const XMLElement* e) {
-        readIdAndName(e, dev.channelInfo[k].nChannelId, dev.channelInfo[k].strName);
-    });
-    dev.nAlarmInNum = clampedCount(device, "alarm", QDevInfo::MaxAlarmInputs);
-    readChildren(device, "Alarm", dev.nAlarmInNum, true, [&](int k, const XMLElement* e) {
-        readIdAndName(e, dev.alarmInInfo[k].nAlarmChnId, dev.alarmInInfo[k].strName);
-    });
-    ReadDevAlarmOutputChnlInfo(device, dev);
+    return true;
 }
 
 int QDeviceManager::ReadDevAlarmOutputChnlInfo(const XMLElement* device, QDevInfo& dev)
 {
-    dev.nAlarmOutNum = device ? clampedCount(device, "AlarmOutputChnlCnt", QDevInfo::MaxAlarmOutputs) : 0;
-    readChildren(device, "AlarmOutputChnl", dev.nAlarmOutNum, false, [&](int k, const XMLElement* e) {
-        readIdAndName(e, dev.alarmOutInfo[k].nAlarmChnId, dev.alarmOutInfo[k].strName);
+    dev.nAlarmOutNum = 0;
+    if (!device)
+        return 0;
+    if (!readCount(device, "AlarmOutputChnlCnt", QDevInfo::MaxAlarmOutputs, dev.nAlarmOutNum)) {
+        dev.nAlarmOutNum = 0;
+        return -1;
+    }
+    const bool whole = readChildren(device, "AlarmOutputChnl", dev.nAlarmOutNum, false, [&](int k, const XMLElement* e) {
         dev.alarmOutInfo[k].byState = 0;
+        return readIdAndName(e, dev.alarmOutInfo[k].nAlarmChnId, dev.alarmOutInfo[k].strName);
     });
-    return 0;
+    return whole ? 0 : 1;
 }
 
 int QDeviceManager::BuildDocument(XMLDocument& doc)
@@ -284,7 +343,10 @@ int QDeviceManager::BuildDocument(XMLDocument& doc)
         QByteArray plain(dev.szPassword, int(strnlen(dev.szPassword, kPlainPasswordBytes)));
         QByteArray sealed;
         int sealedRc = QPasswordCipher::Ok;
-        if (!plain.isEmpty()) {
+        const auto unopened = m_sealedPasswords.find(dev.nDevId);
+        if (plain.isEmpty() && unopened != m_sealedPasswords.end()) {
+            sealed = unopened->second;
+        } else if (!plain.isEmpty()) {
             const QByteArray* k = key.get();
             sealedRc = k ? QPasswordCipher::Protect(*k, plain, associatedData(dev.nDevId), sealed)
                          : QPasswordCipher::BadKey;

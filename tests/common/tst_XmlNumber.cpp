@@ -9,6 +9,8 @@ class tst_XmlNumber : public QObject
 private slots:
     void read_data();
     void read();
+    void readInRange_data();
+    void readInRange();
 };
 
 void tst_XmlNumber::read_data()
@@ -48,6 +50,42 @@ void tst_XmlNumber::read()
     QCOMPARE(qint64(XmlNumber::read<int32_t>(text.constData())), asInt32);
     QCOMPARE(quint64(XmlNumber::read<uint32_t>(text.constData())), asUInt32);
     QCOMPARE(int(XmlNumber::read<uint8_t>(text.constData())), asByte);
+}
+
+void tst_XmlNumber::readInRange_data()
+{
+    // -1 in a column: refused for that field.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("asPort");     // quint16
+    QTest::addColumn<int>("asByte");     // quint8
+    QTest::addColumn<qint64>("asInt32"); // qint32, -2 refused
+    QTest::newRow("plain") << QByteArray("80") << 80 << 80 << qint64(80);
+    QTest::newRow("port -1") << QByteArray("-1") << -1 << -1 << qint64(-1);
+    QTest::newRow("port 70000") << QByteArray("70000") << -1 << -1 << qint64(70000);
+    QTest::newRow("stay -5") << QByteArray("-5") << -1 << -1 << qint64(-5);
+    QTest::newRow("window 300") << QByteArray("300") << 300 << -1 << qint64(300);
+    QTest::newRow("top of a port") << QByteArray("65535") << 65535 << -1 << qint64(65535);
+    QTest::newRow("written unsigned") << QByteArray("4294967295") << -1 << -1 << qint64(-1);
+    QTest::newRow("past 32 bits") << QByteArray("4294967296") << -1 << -1 << qint64(-2);
+    QTest::newRow("past 64 bits") << QByteArray("99999999999999999999") << -1 << -1 << qint64(-2);
+    QTest::newRow("no digits") << QByteArray("x") << 0 << 0 << qint64(0);
+}
+
+void tst_XmlNumber::readInRange()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, asPort);
+    QFETCH(int, asByte);
+    QFETCH(qint64, asInt32);
+    quint16 port = 7;
+    QCOMPARE(XmlNumber::readInRange(text.constData(), port), asPort != -1);
+    QCOMPARE(int(port), asPort == -1 ? 7 : asPort);
+    quint8 byte = 7;
+    QCOMPARE(XmlNumber::readInRange(text.constData(), byte), asByte != -1);
+    QCOMPARE(int(byte), asByte == -1 ? 7 : asByte);
+    qint32 value = 7;
+    QCOMPARE(XmlNumber::readInRange(text.constData(), value), asInt32 != -2);
+    QCOMPARE(qint64(value), asInt32 == -2 ? 7 : asInt32);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlNumber)

@@ -77,12 +77,15 @@ private slots:
     void childrenFollowNumberAndCount();
     void outputsWithoutNumAreSkipped();
     void byteFieldsAreCut();
-    void countsAreClamped_data();
-    void countsAreClamped();
+    void countsOutsideTheirRangeRefuseTheDevice_data();
+    void countsOutsideTheirRangeRefuseTheDevice();
     void numbersReadAsPlainDecimal_data();
     void numbersReadAsPlainDecimal();
     void deviceWithoutIdKeepsItsPlace();
-    void loadStopsAtMaximum();
+    void loadKeepsEveryDeviceAndTheFirstOfAnId();
+    void partlyReadFileIsKeptAsideBeforeItIsWritten_data();
+    void partlyReadFileIsKeptAsideBeforeItIsWritten();
+    void sealedPasswordOfALostKeyIsWrittenBackAsRead();
     void passwordRoundTripWithoutPlainText();
     void passwordThatDoesNotDecryptLoadsEmpty();
     void legacyPlainPasswordIsProtectedOnWrite();
@@ -255,21 +258,23 @@ void tst_QDeviceManagerFile::byteFieldsAreCut()
     QCOMPARE(QByteArray(d.szCardSn), QByteArray(32, 'C'));
 }
 
-void tst_QDeviceManagerFile::countsAreClamped_data()
+void tst_QDeviceManagerFile::countsOutsideTheirRangeRefuseTheDevice_data()
 {
     QTest::addColumn<QByteArray>("attributes");
-    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("channels"); // -1: the device is refused
     QTest::addColumn<int>("inputs");
     QTest::addColumn<int>("outputs");
     QTest::newRow("within") << QByteArray("channel=\"16\" alarm=\"8\" AlarmOutputChnlCnt=\"4\"") << 16 << 8 << 4;
-    QTest::newRow("above tables") << QByteArray("channel=\"300\" alarm=\"200\" AlarmOutputChnlCnt=\"65\"") << 256 << 128
-                                  << 64;
-    QTest::newRow("huge") << QByteArray("channel=\"99999999999999999999\" alarm=\"2147483648\"") << 256 << 128 << 0;
-    QTest::newRow("negative") << QByteArray("channel=\"-4\" alarm=\"-1\" AlarmOutputChnlCnt=\"-3\"") << 0 << 0 << 0;
+    QTest::newRow("at the tables' size") << QByteArray("channel=\"256\" alarm=\"128\" AlarmOutputChnlCnt=\"64\"")
+                                         << 256 << 128 << 64;
+    QTest::newRow("above tables") << QByteArray("channel=\"300\" alarm=\"200\" AlarmOutputChnlCnt=\"65\"") << -1 << 0
+                                  << 0;
+    QTest::newRow("huge") << QByteArray("channel=\"99999999999999999999\" alarm=\"2147483648\"") << -1 << 0 << 0;
+    QTest::newRow("negative") << QByteArray("channel=\"-4\" alarm=\"-1\" AlarmOutputChnlCnt=\"-3\"") << -1 << 0 << 0;
     QTest::newRow("absent") << QByteArray() << 0 << 0 << 0;
 }
 
-void tst_QDeviceManagerFile::countsAreClamped()
+void tst_QDeviceManagerFile::countsOutsideTheirRangeRefuseTheDevice()
 {
     QFETCH(QByteArray, attributes);
     QFETCH(int, channels);
@@ -280,6 +285,10 @@ void tst_QDeviceManagerFile::countsAreClamped()
         children += "<Channel num=\"" + QByteArray::number(k) + "\" title=\"c\"/><Alarm num=\"" + QByteArray::number(k) +
                     "\" title=\"a\"/><AlarmOutputChnl num=\"" + QByteArray::number(k) + "\" title=\"o\"/>";
     const QVector<QDevInfo> devs = loadText(wrap("<Device id=\"1001\" " + attributes + ">" + children + "</Device>"));
+    if (channels < 0) {
+        QVERIFY(devs.isEmpty());
+        return;
+    }
     const QDevInfo& d = devs.value(0);
     QCOMPARE(d.nChannelNum, channels);
     QCOMPARE(d.nAlarmInNum, inputs);
@@ -297,7 +306,8 @@ void tst_QDeviceManagerFile::numbersReadAsPlainDecimal_data()
     QTest::addColumn<int>("loginType");
     QTest::newRow("absent") << QByteArray() << 37777 << 0;
     QTest::newRow("plain") << QByteArray("port=\"8000\" logintype=\"2\"") << 8000 << 2;
-    QTest::newRow("low 16 bits") << QByteArray("port=\"103313\"") << 37777 << 0;
+    QTest::newRow("outside 16 bits") << QByteArray("port=\"103313\"") << -1 << 0;
+    QTest::newRow("negative port") << QByteArray("port=\"-1\"") << -1 << 0;
     QTest::newRow("blanks sign trailing") << QByteArray("port=\"  +80abc\" logintype=\" 2x\"") << 80 << 2;
     QTest::newRow("no digits") << QByteArray("port=\"abc\" logintype=\"-\"") << 0 << 0;
 }
@@ -308,6 +318,9 @@ void tst_QDeviceManagerFile::numbersReadAsPlainDecimal()
     QFETCH(int, port);
     QFETCH(int, loginType);
     const QVector<QDevInfo> devs = loadText(wrap("<Device id=\"1001\" " + attributes + "/>"));
+    QCOMPARE(devs.size(), port < 0 ? 0 : 1); // a number outside its field refuses the device
+    if (port < 0)
+        return;
     QCOMPARE(int(devs.value(0).nPort), port);
     QCOMPARE(devs.value(0).nLoginType, loginType);
 }
@@ -339,16 +352,17 @@ void tst_QDeviceManagerFile::deviceWithoutIdKeepsItsPlace()
     QCOMPARE(next.nDevId, 1004u);
 }
 
-void tst_QDeviceManagerFile::loadStopsAtMaximum()
+void tst_QDeviceManagerFile::loadKeepsEveryDeviceAndTheFirstOfAnId()
 {
     int rc = -9;
     const QVector<QDevInfo> devs = loadText(wrap("<Device id=\"1001\" title=\"a\"/><Device id=\"1001\" title=\"b\"/>"
                                                  "<Device id=\"1002\"/><Device id=\"1003\"/>"),
-                                            &rc, 3);
+                                            &rc, 2);
     QCOMPARE(rc, 0);
-    QCOMPARE(devs.size(), 2); // the repeated id replaced the first and still counted
-    QCOMPARE(devs[0].strTitle, QStringLiteral("b"));
+    QCOMPARE(devs.size(), 3); // more than the limit of 2: all are loaded
+    QCOMPARE(devs[0].strTitle, QStringLiteral("a"));
     QCOMPARE(devs[1].nDevId, 1002u);
+    QCOMPARE(devs[2].nDevId, 1003u);
 
     const QVector<QDevInfo> two = loadText("<Organization><Device id=\"1005\"/></Organization>"
                                            "<Organization><Device id=\"1006\"/></Organization>");
@@ -579,6 +593,92 @@ void tst_QDeviceManagerFile::sampleFileLoads()
         for (int k = 0; k < devs[i].nChannelNum; ++k)
             QCOMPARE(devs[i].channelInfo[k].nChannelId, QDevInfo::ChannelId(devs[i].nDevId, k));
     }
+}
+
+void tst_QDeviceManagerFile::partlyReadFileIsKeptAsideBeforeItIsWritten_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("written"); // the titles written back, in id order
+    QTest::addColumn<bool>("keptAside");
+    const QByteArray three = "<Device id=\"1001\" title=\"a\"/><Device id=\"1002\" title=\"b\"/>"
+                             "<Device id=\"1003\" title=\"c\"/>";
+    QTest::newRow("whole") << wrap("<Device id=\"1001\" title=\"a\"/>") << QStringList{"a"} << false;
+    QTest::newRow("more devices than the limit") << wrap(three) << QStringList{"a", "b", "c"} << false;
+    QTest::newRow("a repeated id") << wrap("<Device id=\"1001\" title=\"a\"/><Device id=\"1001\" title=\"b\"/>")
+                                   << QStringList{"a"} << true;
+    QTest::newRow("a wrong root element") << QByteArray("<Devices>" + three + "</Devices>") << QStringList{} << true;
+    QTest::newRow("a port out of range")
+        << wrap("<Device id=\"1001\" title=\"a\" port=\"70000\"/><Device id=\"1002\" title=\"b\"/>")
+        << QStringList{"b"} << true;
+    QTest::newRow("a channel past its count")
+        << wrap("<Device id=\"1001\" title=\"a\" channel=\"1\"><Channel num=\"1\"/><Channel num=\"2\"/></Device>")
+        << QStringList{"a"} << true;
+}
+
+void tst_QDeviceManagerFile::partlyReadFileIsKeptAsideBeforeItIsWritten()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, written);
+    QFETCH(bool, keptAside);
+    const QString path = TestSupport::freshScratchDir(QStringLiteral("inpart")) + QStringLiteral("/Device.xml");
+    writeFile(path, file);
+    {
+        QDeviceManager reg;
+        reg.SetDeviceMaxCount(2);
+        QCOMPARE(reg.ReadDeviceInfo(path), 0);
+        QDevInfo extra;
+        QCOMPARE(reg.AddDevice(extra), written.size() >= 2 ? -1 : 0); // only adding past the limit is refused
+        if (written.size() < 2)
+            reg.DelDevice(extra.nDevId);
+        QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
+        QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0); // a second save keeps nothing more
+    }
+    const QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), keptAside ? 1 : 0);
+    if (keptAside)
+        QCOMPARE(readFile(copies[0]), file);
+
+    QDeviceManager again;
+    QCOMPARE(again.ReadDeviceInfo(path), 0);
+    QVector<QDevInfo> devs;
+    again.GetAllDeviceWithoutSort(devs);
+    QStringList titles;
+    for (const QDevInfo& dev : devs)
+        titles << dev.strTitle;
+    QCOMPARE(titles, written);
+}
+
+void tst_QDeviceManagerFile::sealedPasswordOfALostKeyIsWrittenBackAsRead()
+{
+    const QString keyPath = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("ZorvClient/password.key"));
+    const QString path = TestSupport::freshScratchDir(QStringLiteral("lostkey")) + QStringLiteral("/Device.xml");
+    {
+        QDeviceManager reg;
+        QDevInfo a = device(1001, QStringLiteral("A"), "DVR");
+        std::strcpy(a.szPassword, "Zq7#pw!x");
+        reg.AddDevice(a);
+        QCOMPARE(reg.WriteDeviceInfoToXML(path), 0);
+    }
+    const QByteArray sealed = readFile(path).split('"').value(readFile(path).split('"').indexOf(" password=") + 1);
+    QFile::remove(keyPath + QStringLiteral(".away"));
+    QVERIFY(QFile::rename(keyPath, keyPath + QStringLiteral(".away")));
+    {
+        QDeviceManager reg;
+        QCOMPARE(reg.ReadDeviceInfo(path), 0);
+        QDevInfo out;
+        reg.GetDevice(1001, out);
+        QCOMPARE(QByteArray(out.szPassword), QByteArray());
+        QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
+    }
+    QVERIFY(readFile(path).contains("password=\"" + sealed + "\""));
+
+    QFile::remove(keyPath); // a key made meanwhile, if any
+    QVERIFY(QFile::rename(keyPath + QStringLiteral(".away"), keyPath));
+    QDeviceManager restored;
+    QCOMPARE(restored.ReadDeviceInfo(path), 0);
+    QDevInfo out;
+    restored.GetDevice(1001, out);
+    QCOMPARE(QByteArray(out.szPassword), QByteArray("Zq7#pw!x"));
 }
 
 QTEST_GUILESS_MAIN(tst_QDeviceManagerFile)
