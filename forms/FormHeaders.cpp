@@ -8,3 +8,6 @@
 #include "ui_QDevQueryFilePage.h"
 #include "ui_QDevAlarmHistoryDlg.h"
 #include "ui_QChangeChannelNameDlg.h"
+#include "ui_QProjectEditDlg.h"
+#include "ui_QSchemeManageDlg.h"
+#include "ui_QTaskEditDlg.h"

@@ -1,5 +1,5 @@
-#include "AlarmConfigFixture.h"
-#include "AlarmWidgets.h"
+#include "WindowLogicFixture.h"
+#include "NamedChild.h"
 
 #include "LogicMessages.h"
 #include "QAlarmConfigDlg.h"
@@ -28,10 +28,10 @@ class tst_QAlarmConfigDlg : public QObject
     Q_OBJECT
 
 private:
-    AlarmConfigFixture f;
+    WindowLogicFixture f;
     std::unique_ptr<QAlarmConfigDlg> dlg;
 
-    QSystemInfo& settings() { return AlarmConfigFixture::settings(); }
+    QSystemInfo& settings() { return WindowLogicFixture::settings(); }
     void click(const char* name) { child<QAbstractButton>(dlg.get(), name)->click(); }
     QLineEdit* durationField() { return child<QLineEdit>(dlg.get(), "txtAlarmSoundLastTm"); }
     QList<RecordedPost> soundPosts() const

@@ -1,5 +1,5 @@
-#include "AlarmConfigFixture.h"
-#include "AlarmWidgets.h"
+#include "WindowLogicFixture.h"
+#include "NamedChild.h"
 
 #include "QAlarmEnablePage.h"
 #include "QCheckBoxHeader.h"
@@ -18,7 +18,7 @@ class tst_QAlarmEnablePage : public QObject
     Q_OBJECT
 
 private:
-    AlarmConfigFixture f;
+    WindowLogicFixture f;
     std::unique_ptr<QWidget> host;
     QAlarmEnablePage* page = nullptr;
 

@@ -1,5 +1,5 @@
-#include "AlarmConfigFixture.h"
-#include "AlarmWidgets.h"
+#include "WindowLogicFixture.h"
+#include "NamedChild.h"
 
 #include "QAlarmLinkPage.h"
 #include "QIconManager.h"
@@ -35,7 +35,7 @@ class tst_QAlarmLinkPage : public QObject
     Q_OBJECT
 
 private:
-    AlarmConfigFixture f;
+    WindowLogicFixture f;
     std::unique_ptr<QWidget> host;
     QAlarmLinkPage* page = nullptr;
 

@@ -1,4 +1,4 @@
-#include "AlarmConfigFixture.h"
+#include "WindowLogicFixture.h"
 
 #include "QAlarmLinkVideoDlg.h"
 #include "QAutoRun.h"
@@ -60,7 +60,7 @@ class tst_QAlarmLinkVideoDlg : public QObject
     Q_OBJECT
 
 private:
-    AlarmConfigFixture f;
+    WindowLogicFixture f;
     std::unique_ptr<QAlarmLinkVideoDlg> dlg;
     quint32 now = 1700000000;
     QLogicClock::NowFunction oldClock;

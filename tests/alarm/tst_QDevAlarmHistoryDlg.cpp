@@ -1,5 +1,5 @@
-#include "AlarmConfigFixture.h"
-#include "AlarmWidgets.h"
+#include "WindowLogicFixture.h"
+#include "NamedChild.h"
 
 #include "LogicMessages.h"
 #include "QAlarmInfo.h"
@@ -35,7 +35,7 @@ class tst_QDevAlarmHistoryDlg : public QObject
     Q_OBJECT
 
 private:
-    AlarmConfigFixture f;
+    WindowLogicFixture f;
     std::unique_ptr<QDevAlarmHistoryDlg> dlg;
 
     QTableWidget* table() const { return child<QTableWidget>(dlg.get(), "tableResult"); }

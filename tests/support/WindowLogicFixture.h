@@ -1,7 +1,8 @@
 #pragma once
 
-// A logic built outside its singleton over the fake SDK and player, in a fresh application
-// folder, with the message box, the file dialogs, the posted messages and the notices recorded.
+// What window tests share: a logic built outside its singleton over the fake SDK and player, in a
+// fresh application folder, with the message box, the file dialogs, the posted messages and the
+// notices recorded.
 
 #include "FakeNetSdk.h"
 #include "FakePlay.h"
@@ -32,7 +33,7 @@ struct RecordedPost
     }
 };
 
-class AlarmConfigFixture : public QMainWindowServices
+class WindowLogicFixture : public QMainWindowServices
 {
 public:
     void setUp()
