@@ -105,16 +105,11 @@ const char* Verdict(bool met)
 int main(int argc, char** argv)
 {
     PrivateXServer xserver;
-    if (!xserver.start()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    if (!xserver.startForApplication())
         return 1;
-    }
-    qputenv("DISPLAY", xserver.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QTemporaryDir dir;
     // The password key of the devices' file stays in the bench's folder.
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
 
     int devices = 1000;

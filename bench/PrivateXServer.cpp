@@ -2,6 +2,10 @@
 
 #include "ProcessCpu.h"
 
+#include <QCoreApplication>
+
+#include <cstdio>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -55,4 +59,16 @@ bool PrivateXServer::start()
 std::optional<double> PrivateXServer::cpuSeconds() const
 {
     return m_pid > 0 ? processCpuSeconds(m_pid) : std::nullopt;
+}
+
+bool PrivateXServer::startForApplication()
+{
+    if (!start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return false;
+    }
+    qputenv("DISPLAY", m_display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    return true;
 }

@@ -16,6 +16,9 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     bool start(); // waits until the server accepts connections
+    // start(), then makes the server the display of the QApplication about to be built (xcb, native
+    // pane windows without native siblings); prints why when it fails.
+    bool startForApplication();
     QString display() const { return m_display; } // ":N"
     pid_t pid() const { return m_pid; }
     std::optional<double> cpuSeconds() const;
