@@ -210,12 +210,15 @@ int XMLAlarmEnable::parseXmlInside(XMLDocument& document)
     const XMLElement* byDevice = root->FirstChildElement("ByDevice");
     if (!byDevice)
         return -203;
+    // A bad record is left out alone; the first fault is the result.
+    int firstFault = 0;
     for (const XMLElement* device = byDevice->FirstChildElement("Device"); device;
          device = device->NextSiblingElement("Device")) {
-        if (int result = parseDevice(device))
-            return result;
+        const int result = parseDevice(device);
+        if (result != 0 && firstFault == 0)
+            firstFault = result;
     }
-    return 0;
+    return firstFault;
 }
 
 int XMLAlarmEnable::parseDevice(const XMLElement* element)
@@ -229,26 +232,34 @@ int XMLAlarmEnable::parseDevice(const XMLElement* element)
     const char* outside = element->Attribute("outside");
     if (!outside)
         return -402;
+    uint8_t harddiskValue = 0;
+    if (!XmlNumber::readInRange(harddisk, harddiskValue) || getDevice(id))
+        return -401; // out of range, or a second record of the device
     XMLAlarmDevice* device = addDevice(id);
-    device->harddisk = XmlNumber::read<uint8_t>(harddisk);
+    device->harddisk = harddiskValue;
     readInputsText(outside, *device);
 
     static const char* const names[] = {"num", "motion", "lost", "cover", "ivs"};
+    int firstFault = 0;
     for (const XMLElement* channel = element->FirstChildElement("Channel"); channel;
          channel = channel->NextSiblingElement("Channel")) {
-        const char* values[5];
-        for (size_t i = 0; i < 5; ++i) {
-            values[i] = channel->Attribute(names[i]);
-            if (!values[i])
-                return -401;
+        // num 1..256 names channels 0..255; a channel with a missing or out-of-range value is left out.
+        uint32_t num = 0;
+        uint8_t flags[4] = {};
+        bool whole = XmlNumber::readInRange(channel->Attribute(names[0]), num) && num >= 1
+                     && num <= XMLAlarmDevice::MaxChannels && channel->Attribute(names[0]);
+        for (size_t i = 0; i < 4 && whole; ++i)
+            whole = channel->Attribute(names[i + 1]) && XmlNumber::readInRange(channel->Attribute(names[i + 1]), flags[i]);
+        if (!whole) {
+            if (firstFault == 0)
+                firstFault = -401;
+            continue;
         }
-        // num 1..256 names channels 0..255; other values wrap around.
-        const uint8_t index = static_cast<uint8_t>(XmlNumber::read<uint32_t>(values[0]) - 1u);
-        XMLAlarmChannel& target = device->channels[index];
-        target.motion = XmlNumber::read<uint8_t>(values[1]);
-        target.lost = XmlNumber::read<uint8_t>(values[2]);
-        target.cover = XmlNumber::read<uint8_t>(values[3]);
-        target.ivs = XmlNumber::read<uint8_t>(values[4]);
+        XMLAlarmChannel& target = device->channels[num - 1];
+        target.motion = flags[0];
+        target.lost = flags[1];
+        target.cover = flags[2];
+        target.ivs = flags[3];
     }
-    return 0;
+    return firstFault;
 }

@@ -12,7 +12,11 @@ int XMLAlarmFileIO::loadFile(const char* path, const Reader& read)
     tinyxml2::XMLDocument document;
     if (document.LoadFile(path) != tinyxml2::XML_SUCCESS)
         return -102;
-    return read(document);
+    // A read that reports a fault left something of the file out: keep the file before it is saved.
+    const int result = read(document);
+    if (result != 0)
+        XmlAtomicFile::markReadInPart(path);
+    return result;
 }
 
 int XMLAlarmFileIO::fromStream(const char* text, const Reader& read)

@@ -56,11 +56,12 @@ int readPolicy(const XMLElement* element, XMLAlarmPolicy& policy)
     const char* stay = element->Attribute("stay");
     if (!window || !prePoint || !stay)
         return -401;
+    if (!XmlNumber::readInRange(window, policy.window) || !XmlNumber::readInRange(prePoint, policy.prePoint)
+        || !XmlNumber::readInRange(stay, policy.stay) || (action && !XmlNumber::readInRange(action, policy.action)))
+        return -401;
     policy.setCameraId(cameraId);
-    policy.window = XmlNumber::read<uint8_t>(window);
-    policy.prePoint = XmlNumber::read<uint8_t>(prePoint);
-    policy.action = action ? XmlNumber::read<uint32_t>(action) : 0;
-    policy.stay = XmlNumber::read<uint16_t>(stay);
+    if (!action)
+        policy.action = 0;
     return 0;
 }
 
@@ -74,11 +75,18 @@ int readAction(const XMLElement* element, CXMLAlarmAction& action)
     const char* stay = element->Attribute("stay");
     if (!autoFlag || !kind || !stay)
         return -401;
+    if (!XmlNumber::readInRange(autoFlag, action.autoFlag) || !XmlNumber::readInRange(kind, action.action)
+        || !XmlNumber::readInRange(stay, action.stay))
+        return -401;
     action.setCameraId(cameraId);
-    action.autoFlag = XmlNumber::read<uint8_t>(autoFlag);
-    action.action = XmlNumber::read<uint8_t>(kind);
-    action.stay = XmlNumber::read<uint16_t>(stay);
     return 0;
+}
+
+// Keeps the first fault of a read that goes on past it.
+void noteFault(int& firstFault, int result)
+{
+    if (result != 0 && firstFault == 0)
+        firstFault = result;
 }
 
 } // namespace
@@ -222,12 +230,12 @@ int XMLAlarmLink::parseXmlInside(XMLDocument& document)
     const XMLElement* root = document.FirstChildElement("AlarmLink");
     if (!root)
         return -201;
+    // A bad record is left out alone; the first fault is the result.
+    int firstFault = 0;
     for (const XMLElement* device = root->FirstChildElement("AlarmDevice"); device;
-         device = device->NextSiblingElement("AlarmDevice")) {
-        if (int result = parseSource(device))
-            return result;
-    }
-    return 0;
+         device = device->NextSiblingElement("AlarmDevice"))
+        noteFault(firstFault, parseSource(device));
+    return firstFault;
 }
 
 int XMLAlarmLink::parseSource(const XMLElement* element)
@@ -235,7 +243,10 @@ int XMLAlarmLink::parseSource(const XMLElement* element)
     const char* id = element->Attribute("id");
     if (!id)
         return -402;
+    if (getSource(id))
+        return -401; // a second record of the source
     XMLAlarmSource* source = addSource(id);
+    int firstFault = 0;
     for (int i = 0; i < XMLAlarmTypeNames::Count; ++i) {
         const XMLElement* typeNode = element->FirstChildElement(XMLAlarmTypeNames::nameAt(i));
         if (!typeNode)
@@ -243,33 +254,40 @@ int XMLAlarmLink::parseSource(const XMLElement* element)
         const char* resumeTask = typeNode->Attribute("resumeTask");
         const char* notice = typeNode->Attribute("notice");
         const char* view = typeNode->Attribute("view");
-        if (!resumeTask || !notice || !view)
-            return -401;
         const char* popVideo = typeNode->Attribute("popVideo");
+        uint8_t flags[4] = {};
+        if (!resumeTask || !notice || !view || !XmlNumber::readInRange(resumeTask, flags[0])
+            || !XmlNumber::readInRange(notice, flags[1]) || !XmlNumber::readInRange(view, flags[2])
+            || (popVideo && !XmlNumber::readInRange(popVideo, flags[3]))) {
+            noteFault(firstFault, -401);
+            continue;
+        }
         const char* soundFile = typeNode->Attribute("soundFile");
 
         XMLAlarmType* type = source->addAlarmType(XMLAlarmTypeNames::codeAt(i));
-        type->resumeTask = XmlNumber::read<uint8_t>(resumeTask);
-        type->notice = XmlNumber::read<uint8_t>(notice);
-        type->view = XmlNumber::read<uint8_t>(view);
-        type->popVideo = popVideo ? XmlNumber::read<uint8_t>(popVideo) : 0;
+        type->resumeTask = flags[0];
+        type->notice = flags[1];
+        type->view = flags[2];
+        type->popVideo = flags[3];
         if (soundFile)
             type->setSoundFile(soundFile);
 
         for (const XMLElement* child = typeNode->FirstChildElement("Policy"); child;
              child = child->NextSiblingElement("Policy")) {
             XMLAlarmPolicy policy;
-            if (int result = readPolicy(child, policy))
-                return result;
-            type->addPolicy(policy);
+            const int result = readPolicy(child, policy);
+            noteFault(firstFault, result);
+            if (result == 0)
+                type->addPolicy(policy);
         }
         for (const XMLElement* child = typeNode->FirstChildElement("Action"); child;
              child = child->NextSiblingElement("Action")) {
             CXMLAlarmAction action;
-            if (int result = readAction(child, action))
-                return result;
-            type->addAction(action);
+            const int result = readAction(child, action);
+            noteFault(firstFault, result);
+            if (result == 0)
+                type->addAction(action);
         }
     }
-    return 0;
+    return firstFault;
 }

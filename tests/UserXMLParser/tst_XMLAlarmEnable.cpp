@@ -79,21 +79,21 @@ void tst_XMLAlarmEnable::reader_data()
         << QByteArray("<AlarmEnable><ByType><VideoLost/><Ivs enable=\"1\"/></ByType><ByDevice/></AlarmEnable>") << 0
         << QStringLiteral("1=4 2=0 3=0 4=0 5=0 6=0 7=1 9:none");
     QTest::newRow("no ByDevice") << QByteArray("<AlarmEnable>" + allTypes + "</AlarmEnable>") << -203 << fileTypes + " 9:none";
-    QTest::newRow("inputs, channels and num wrapping")
+    QTest::newRow("channels with a number out of range are left out alone")
         << QByteArray("<AlarmEnable>" + allTypes + "<ByDevice><Device id=\"9\" harddisk=\"1\" outside=\"1a0\">"
                       "<Channel num=\"1\" motion=\"1\" lost=\"0\" cover=\"0\" ivs=\"0\"/>"
                       "<Channel num=\"0\" motion=\"0\" lost=\"1\" cover=\"0\" ivs=\"0\"/>"
                       "<Channel num=\"257\" motion=\"0\" lost=\"0\" cover=\"1\" ivs=\"0\"/>"
                       "<Channel num=\"3\" motion=\"256\" lost=\"0\" cover=\"0\" ivs=\"1\"/></Device></ByDevice></AlarmEnable>")
-        << 0 << fileTypes + " 9:1:[0,1]:[0(0010),2(0001),255(0100)]"; // num 257 overwrites channel 0
-    QTest::newRow("two devices of one id: the second wins")
+        << -401 << fileTypes + " 9:1:[0,1]:[0(1000)]"; // nums 0 and 257 and a flag of 256 refused
+    QTest::newRow("two devices of one id: the first is kept")
         << QByteArray("<AlarmEnable>" + allTypes + "<ByDevice><Device id=\"9\" harddisk=\"1\" outside=\"1\"/>"
                       "<Device id=\"9\" harddisk=\"0\" outside=\"01\"/></ByDevice></AlarmEnable>")
-        << 0 << fileTypes + " 9:0:[1]:[]";
-    QTest::newRow("device without harddisk: no record, earlier devices stay")
+        << -401 << fileTypes + " 9:1:[0]:[]";
+    QTest::newRow("device without harddisk: no record, the others load")
         << QByteArray("<AlarmEnable>" + allTypes + "<ByDevice><Device id=\"8\" harddisk=\"0\" outside=\"1\"/>"
                       "<Device id=\"9\" outside=\"1\"/><Device id=\"7\" harddisk=\"0\" outside=\"1\"/></ByDevice></AlarmEnable>")
-        << -401 << fileTypes + " 9:none 8:0:[0]:[] 7:none";
+        << -401 << fileTypes + " 9:none 8:0:[0]:[] 7:0:[0]:[]";
     QTest::newRow("device without id")
         << QByteArray("<AlarmEnable>" + allTypes + "<ByDevice><Device harddisk=\"0\" outside=\"1\"/></ByDevice></AlarmEnable>")
         << -402 << fileTypes + " 9:none";
@@ -119,6 +119,28 @@ void tst_XMLAlarmEnable::reader()
     QCOMPARE(document.fromStream(xml.constData()), result);
     QCOMPARE(describe(document, {"9", "8", "7"}).remove(QStringLiteral(" 8:none")).remove(QStringLiteral(" 7:none")),
              QString(content).remove(QStringLiteral(" 8:none")).remove(QStringLiteral(" 7:none")));
+
+    // From a file: a load with a fault keeps the file aside before it is saved; the devices read are
+    // written back.
+    const QString path = TestSupport::freshScratchDir(QStringLiteral("enableread")) + QStringLiteral("/AlarmEnable.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    XMLAlarmEnable fromFile;
+    QCOMPARE(fromFile.loadFile(path.toUtf8().constData()), result);
+    QCOMPARE(fromFile.saveFile(path.toUtf8().constData()), 0);
+    const QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), result != 0 ? 1 : 0);
+    if (!copies.isEmpty()) {
+        QFile copy(copies[0]);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), xml);
+    }
+    XMLAlarmEnable reread;
+    reread.loadFile(path.toUtf8().constData());
+    const QString devicesRead = describe(fromFile, {"9", "8", "7"}).section(QLatin1Char(' '), 7);
+    QCOMPARE(describe(reread, {"9", "8", "7"}).section(QLatin1Char(' '), 7), devicesRead);
 }
 
 void tst_XMLAlarmEnable::inputsText_data()

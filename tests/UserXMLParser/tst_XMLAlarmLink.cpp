@@ -111,22 +111,28 @@ void tst_XMLAlarmLink::reader_data()
     QTest::addColumn<QStringList>("content");
 
     QTest::newRow("no root") << QByteArray("<Other/>") << -201 << QStringList{"AlarmLink "};
-    QTest::newRow("popVideo per element, action defaults to 0, only the first element of a type")
-        << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><MotionDetect resumeTask=\"1\" notice=\"1\" view=\"1\" popVideo=\"1\"/>"
-                      "<VideoLost resumeTask=\"257\" notice=\"0\" view=\"0\"><Policy cameraId=\"9\" window=\"2\" prePoint=\"3\" stay=\"70000\"/>"
+    QTest::newRow("a type with a number out of range is left out; action defaults to 0; first element of a type")
+        << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><MotionDetect resumeTask=\"1\" notice=\"1\" view=\"1\" popVideo=\"1\">"
+                      "<Policy cameraId=\"9\" window=\"2\" prePoint=\"3\" stay=\"7\"/></MotionDetect>"
+                      "<VideoLost resumeTask=\"257\" notice=\"0\" view=\"0\"><Policy cameraId=\"9\" window=\"2\" prePoint=\"3\" stay=\"7\"/>"
                       "</VideoLost><VideoLost resumeTask=\"5\" notice=\"5\" view=\"5\"/></AlarmDevice></AlarmLink>")
-        << 0
-        << QStringList{"AlarmLink ", " AlarmDevice id=1", "  VideoLost resumeTask=1,notice=0,view=0,popVideo=0",
-                       "   Policy cameraId=9,window=2,prePoint=3,action=0,stay=4464",
-                       "  MotionDetect resumeTask=1,notice=1,view=1,popVideo=1"};
-    QTest::newRow("policy without stay ends the load after the policies before it")
+        << -401
+        << QStringList{"AlarmLink ", " AlarmDevice id=1", "  MotionDetect resumeTask=1,notice=1,view=1,popVideo=1",
+                       "   Policy cameraId=9,window=2,prePoint=3,action=0,stay=7"};
+    QTest::newRow("a policy's stay out of range is refused, never wrapped")
+        << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><VideoLost resumeTask=\"0\" notice=\"0\" view=\"0\">"
+                      "<Policy cameraId=\"8\" window=\"0\" prePoint=\"1\" stay=\"-5\"/>"
+                      "<Policy cameraId=\"9\" window=\"300\" prePoint=\"1\" stay=\"5\"/>"
+                      "<Policy cameraId=\"7\" window=\"0\" prePoint=\"1\" stay=\"70000\"/></VideoLost></AlarmDevice></AlarmLink>")
+        << -401 << QStringList{"AlarmLink ", " AlarmDevice id=1", "  VideoLost resumeTask=0,notice=0,view=0,popVideo=0"};
+    QTest::newRow("a policy without stay is left out alone; the later records load")
         << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><VideoLost resumeTask=\"0\" notice=\"0\" view=\"0\">"
                       "<Policy cameraId=\"8\" window=\"0\" prePoint=\"1\" action=\"1\" stay=\"5\"/>"
                       "<Policy cameraId=\"9\" window=\"0\" prePoint=\"1\"/></VideoLost></AlarmDevice>"
                       "<AlarmDevice id=\"2\"/></AlarmLink>")
         << -401
         << QStringList{"AlarmLink ", " AlarmDevice id=1", "  VideoLost resumeTask=0,notice=0,view=0,popVideo=0",
-                       "   Policy cameraId=8,window=0,prePoint=1,action=1,stay=5"};
+                       "   Policy cameraId=8,window=0,prePoint=1,action=1,stay=5", " AlarmDevice id=2"};
     QTest::newRow("type without view")
         << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><Fiber resumeTask=\"0\" notice=\"0\"/></AlarmDevice></AlarmLink>") << -401
         << QStringList{"AlarmLink ", " AlarmDevice id=1"};
@@ -139,12 +145,14 @@ void tst_XMLAlarmLink::reader_data()
     QTest::newRow("action without auto")
         << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><Ivs resumeTask=\"0\" notice=\"0\" view=\"0\"><Action cameraId=\"1\" action=\"0\" stay=\"1\"/></Ivs></AlarmDevice></AlarmLink>")
         << -401 << QStringList{"AlarmLink ", " AlarmDevice id=1", "  Ivs resumeTask=0,notice=0,view=0,popVideo=0"};
-    QTest::newRow("two devices of one id: the second wins; a long camera id is cut")
+    QTest::newRow("two devices of one id: the first is kept; a long camera id is cut")
         << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><Ivs resumeTask=\"1\" notice=\"0\" view=\"0\"/></AlarmDevice>"
-                      "<AlarmDevice id=\"1\"><HardDisk resumeTask=\"0\" notice=\"0\" view=\"0\" soundFile=\"s\">"
+                      "<AlarmDevice id=\"1\"><Fiber resumeTask=\"0\" notice=\"0\" view=\"0\"/></AlarmDevice>"
+                      "<AlarmDevice id=\"2\"><HardDisk resumeTask=\"0\" notice=\"0\" view=\"0\" soundFile=\"s\">"
                       "<Action cameraId=\"" + QByteArray(40, '4') + "\" auto=\"1\" action=\"2\" stay=\"3\"/></HardDisk></AlarmDevice></AlarmLink>")
-        << 0
-        << QStringList{"AlarmLink ", " AlarmDevice id=1", "  HardDisk resumeTask=0,notice=0,view=0,popVideo=0,soundFile=s",
+        << -401
+        << QStringList{"AlarmLink ", " AlarmDevice id=1", "  Ivs resumeTask=1,notice=0,view=0,popVideo=0",
+                       " AlarmDevice id=2", "  HardDisk resumeTask=0,notice=0,view=0,popVideo=0,soundFile=s",
                        "   Action cameraId=" + QString(31, QLatin1Char('4')) + ",action=2,auto=1,stay=3"};
 }
 
@@ -162,6 +170,28 @@ void tst_XMLAlarmLink::reader()
     std::sort(got.begin(), got.end());
     std::sort(content.begin(), content.end());
     QCOMPARE(got, content);
+
+    // The same from a file: a load with a fault keeps the file aside before it is saved.
+    const QString path = TestSupport::freshScratchDir(QStringLiteral("linkread")) + QStringLiteral("/AlarmLink.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml);
+    file.close();
+    XMLAlarmLink fromFile;
+    QCOMPARE(fromFile.loadFile(path.toUtf8().constData()), result);
+    QCOMPARE(fromFile.saveFile(path.toUtf8().constData()), 0);
+    const QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), result != 0 ? 1 : 0);
+    if (!copies.isEmpty()) {
+        QFile copy(copies[0]);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), xml);
+    }
+    XMLAlarmLink reread;
+    QCOMPARE(reread.loadFile(path.toUtf8().constData()), 0);
+    QStringList written = elements(printed(reread));
+    std::sort(written.begin(), written.end());
+    QCOMPARE(written, content);
 }
 
 void tst_XMLAlarmLink::roundTripAndFiles()
