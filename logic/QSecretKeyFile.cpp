@@ -45,19 +45,45 @@ QString QSecretKeyFile::DefaultPath()
 int QSecretKeyFile::Load(QByteArray& key) const
 {
     key.clear();
-    QFile file(m_path);
-    if (!file.exists())
-        return Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return Unreadable;
-    QByteArray bytes = file.read(KeySize + 1);
-    if (bytes.size() != KeySize) {
-        sodium_memzero(bytes.data(), size_t(bytes.size()));
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? Missing : Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return Unreadable;
     }
-    key = bytes;
-    sodium_memzero(bytes.data(), size_t(bytes.size()));
-    return Ok;
+    if (st.st_uid != ::geteuid()) {
+        qWarning("Password key %s belongs to another user; it is not used", path.constData());
+        ::close(fd);
+        return ForeignOwner;
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        qWarning("Password key %s could be read by other users: the device passwords it protects may "
+                 "have been exposed; it is now readable by its owner only", path.constData());
+        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+            ::close(fd);
+            return Unreadable;
+        }
+    }
+    unsigned char bytes[KeySize + 1];
+    size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+        if (got == sizeof bytes)
+            break;
+    }
+    ::close(fd);
+    if (got == size_t(KeySize))
+        key = QByteArray(reinterpret_cast<const char*>(bytes), KeySize);
+    sodium_memzero(bytes, sizeof bytes);
+    return key.isEmpty() ? Unreadable : Ok;
 }
 
 int QSecretKeyFile::LoadOrCreate(QByteArray& key) const

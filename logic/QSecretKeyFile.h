@@ -15,6 +15,7 @@ public:
         Missing = -1,   // no key file yet
         Unreadable = -2, // cannot be read, or not a key
         CannotCreate = -3,
+        ForeignOwner = -4, // owned by another user: refused
     };
 
     // path: the key file; empty takes DefaultPath().
@@ -25,7 +26,8 @@ public:
 
     const QString& Path() const { return m_path; }
 
-    // Reads the key; it never creates one.
+    // Reads the key; it never creates one. A key file of another user is refused; one that others
+    // may read is tightened to 0600 first, with a warning that the key was exposed.
     int Load(QByteArray& key) const;
     // Reads the key, creating the file with a new random key when there is none.
     int LoadOrCreate(QByteArray& key) const;

@@ -7,6 +7,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,7 @@ private slots:
     void loadNeverCreates();
     void damagedKeyIsNotReplaced();
     void cannotCreateInMissingPlace();
+    void exposedKeyIsTightenedAndAForeignOneRefused();
 };
 
 void tst_QSecretKeyFile::defaultPathFollowsXdgConfigHome()
@@ -97,6 +101,25 @@ void tst_QSecretKeyFile::cannotCreateInMissingPlace()
     QByteArray key;
     QCOMPARE(QSecretKeyFile(dir + QStringLiteral("/ZorvClient/password.key")).LoadOrCreate(key),
              int(QSecretKeyFile::CannotCreate));
+}
+
+void tst_QSecretKeyFile::exposedKeyIsTightenedAndAForeignOneRefused()
+{
+    const QString path = TestSupport::freshScratchDir(QStringLiteral("exposed")) + QStringLiteral("/k.key");
+    QByteArray made, key;
+    QCOMPARE(QSecretKeyFile(path).LoadOrCreate(made), int(QSecretKeyFile::Ok));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    QCOMPARE(QSecretKeyFile(path).Load(key), int(QSecretKeyFile::Ok));
+    QCOMPARE(key, made);
+    QCOMPARE(modeOf(path), 0600);
+
+    if (::geteuid() != 0)
+        QSKIP("giving the file to another user needs root");
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    key = "stale";
+    QCOMPARE(QSecretKeyFile(path).Load(key), int(QSecretKeyFile::ForeignOwner));
+    QVERIFY(key.isEmpty());
+    QCOMPARE(QSecretKeyFile(path).LoadOrCreate(key), int(QSecretKeyFile::ForeignOwner));
 }
 
 QTEST_APPLESS_MAIN(tst_QSecretKeyFile)
