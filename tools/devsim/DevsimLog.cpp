@@ -23,12 +23,28 @@ bool openFile(const QString& path)
     return true;
 }
 
+QString escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control
+                 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 void line(const QString& text)
 {
     // Local time conversions re-read the time zone, which is not safe on several threads at once.
     std::lock_guard<std::mutex> lock(g_mutex);
-    const QByteArray bytes = (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + text)
-                                 .toUtf8();
+    const QByteArray bytes =
+        (QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz ")) + escaped(text)).toUtf8();
     std::FILE* out = g_out ? g_out : stderr;
     std::fprintf(out, "%s\n", bytes.constData());
     std::fflush(out);

@@ -21,7 +21,9 @@ extern "C" {
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <cerrno>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -42,6 +44,15 @@ void requestQuit()
     ::kill(::getpid(), SIGTERM);
 }
 
+// Serialises the control commands of stdin and of every control client.
+std::mutex g_controlMutex;
+
+QString runControl(ControlInterface& control, const QString& line)
+{
+    std::lock_guard<std::mutex> lock(g_controlMutex);
+    return control.execute(line);
+}
+
 void serveControlClient(int fd, ControlInterface& control)
 {
     std::string pending;
@@ -55,7 +66,7 @@ void serveControlClient(int fd, ControlInterface& control)
             break;
         size_t eol;
         while ((eol = pending.find('\n')) != std::string::npos) {
-            const QString reply = control.execute(QString::fromUtf8(pending.data(), static_cast<int>(eol)));
+            const QString reply = runControl(control, QString::fromUtf8(pending.data(), static_cast<int>(eol)));
             pending.erase(0, eol + 1);
             const QByteArray bytes = (reply + QLatin1Char('\n')).toUtf8();
             if (::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) < 0)
@@ -67,6 +78,20 @@ void serveControlClient(int fd, ControlInterface& control)
     ::close(fd);
 }
 
+// A socket file left by a simulator that is gone: nothing accepts on it.
+bool isStaleSocket(const sockaddr_un& address)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool refused = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+                         && errno == ECONNREFUSED;
+    ::close(probe);
+    return refused;
+}
+
+// The control socket, readable and writable by its owner only. Whatever is at the path is removed
+// only when it is a stale socket; any other file, or a live socket, is left alone and refused.
 int openControlSocket(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -75,9 +100,19 @@ int openControlSocket(const QString& path)
         return -1;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-    ::unlink(name.constData());
+    struct stat existing {};
+    if (::lstat(name.constData(), &existing) == 0) {
+        if (!S_ISSOCK(existing.st_mode) || !isStaleSocket(address)) {
+            DevsimLog::line(QStringLiteral("%1 is in use or is not a socket; it is left alone").arg(path));
+            return -1;
+        }
+        ::unlink(name.constData());
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) {
+    const mode_t savedMask = ::umask(S_IRWXG | S_IRWXO);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(savedMask);
+    if (!bound || ::chmod(name.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -175,14 +210,15 @@ int main(int argc, char** argv)
                 const int client = ::accept4(controlFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (client < 0)
                     return;
-                serveControlClient(client, control);
+                // Each client on its own thread: a silent one holds up no other.
+                std::thread([client, &control] { serveControlClient(client, control); }).detach();
             }
         }).detach();
     }
     std::thread([&control] {
         std::string line;
         while (std::getline(std::cin, line)) {
-            const QString reply = control.execute(QString::fromUtf8(line.c_str()));
+            const QString reply = runControl(control, QString::fromUtf8(line.c_str()));
             if (!reply.isEmpty())
                 say(reply);
             if (control.quitRequested()) {
@@ -198,7 +234,7 @@ int main(int argc, char** argv)
     DevsimLog::line(QStringLiteral("stopping"));
     for (auto& entry : devices)
         entry.second->shutdown();
-    if (!controlPath.isEmpty())
+    if (controlFd >= 0)
         ::unlink(QFile::encodeName(controlPath).constData());
     std::fflush(stdout);
     // The control threads may still be blocked reading; leave without running static destructors.
