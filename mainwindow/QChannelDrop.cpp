@@ -10,7 +10,8 @@ quint32 QChannelDrop::LiveChannelId(const QObject* source, const QObject* device
     const quint32 id = text.toUInt(&ok, 10);
     if (!ok || id == 0)
         return 0;
-    if (QDevInfo::InDevicePartOf(id) >= 1000)
+    // An alarm output's node (in-device part 4000 and above) shows no video.
+    if (QDevInfo::InDevicePartOf(id) >= 4000)
         return 0;
     return id;
 }

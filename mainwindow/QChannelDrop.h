@@ -13,6 +13,6 @@ public:
 
     // Only drops from the device tree count (compared by address; a null tree accepts nothing).
     // The text is an unsigned decimal channel id; 0, text that is not a number, and the ids of
-    // alarm inputs and outputs (in-device part 1000 and above) give 0.
+    // alarm outputs (in-device part 4000 and above) give 0.
     static quint32 LiveChannelId(const QObject* source, const QObject* deviceTree, const QString& text);
 };

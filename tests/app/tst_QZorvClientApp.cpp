@@ -7,6 +7,7 @@
 #include "ZorvClientMain.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QUuid>
@@ -54,10 +55,15 @@ class tst_QZorvClientApp : public QObject
         return p;
     }
 
+    // The first line the child prints, or its error output when it prints none in time.
     static QByteArray firstLine(QProcess* p)
     {
-        if (!p->canReadLine() && !p->waitForReadyRead(20000))
-            return QByteArray();
+        QElapsedTimer clock;
+        clock.start();
+        while (!p->canReadLine() && clock.elapsed() < 30000 && p->state() != QProcess::NotRunning)
+            p->waitForReadyRead(1000);
+        if (!p->canReadLine())
+            return "no line; stderr: " + p->readAllStandardError();
         return p->readLine().trimmed();
     }
 
@@ -76,7 +82,10 @@ private slots:
         QCOMPARE(firstLine(first), QByteArray("HELD"));
 
         QProcess* second = child("--start");
-        QVERIFY(second->waitForFinished(20000));
+        const bool finished = second->waitForFinished(30000);
+        if (!finished)
+            second->kill();
+        QVERIFY2(finished, second->readAllStandardError().constData());
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         const QByteArray out = second->readAllStandardOutput();

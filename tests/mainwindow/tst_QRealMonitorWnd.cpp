@@ -33,7 +33,7 @@ private slots:
         QTest::newRow("zero") << true << "0" << 0u;
         QTest::newRow("not a number") << true << "abc" << 0u;
         QTest::newRow("negative") << true << "-10010003" << 0u;
-        QTest::newRow("alarm input") << true << "10011000" << 0u;
+        QTest::newRow("in-device part 1000 is passed on") << true << "10011000" << 10011000u;
         QTest::newRow("alarm output") << true << "10014000" << 0u;
         QTest::newRow("another source") << false << "10010003" << 0u;
     }
