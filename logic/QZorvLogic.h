@@ -148,6 +148,8 @@ public:
     int GetPlayBackWndOpenInfo(int pane, QWndOpenInfo& info);
     // Appends copies of the play list to list and gives the current index.
     int GetWndPlayListInfo(int pane, int& index, QVector<QDecoderChannelInfo>& list);
+    // Keeps the span, device and channel of the last search by time for the pane; -1 for a bad pane.
+    int SetReplayQueryByTime(int pane, const NET_TIME& start, const NET_TIME& end, quint32 deviceId, int channel);
     bool IsPlayBackDecoderPlayFinish(int pane);
     int PlayBackGetPlayBackAssociateInfo(int pane, QVector<int>& panes);
     static QString GetPlayBackErrorDesc(int result);

@@ -357,6 +357,20 @@ int QZorvLogic::GetWndPlayListInfo(int pane, int& index, QVector<QDecoderChannel
     return 0;
 }
 
+int QZorvLogic::SetReplayQueryByTime(int pane, const NET_TIME& start, const NET_TIME& end, quint32 deviceId,
+                                     int channel)
+{
+    if (!isPlayBackPane(pane))
+        return -1;
+    QReplayWndInfoEx& extra = m_replayWndInfo[pane];
+    QMutexLocker locker(&extra.mutexPlayList);
+    extra.tmQueryStart = start;
+    extra.tmQueryEnd = end;
+    extra.nQueryDevId = deviceId;
+    extra.nQueryChannel = channel;
+    return 0;
+}
+
 bool QZorvLogic::IsPlayBackDecoderPlayFinish(int pane)
 {
     if (!isPlayBackPane(pane))

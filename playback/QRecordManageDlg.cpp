@@ -1,0 +1,193 @@
+#include "QRecordManageDlg.h"
+
+#include "LogicMessages.h"
+#include "PixmapButtonEx.h"
+#include "QCommon.h"
+#include "QDevQueryFilePage.h"
+#include "QLogicEvent.h"
+#include "QPaneWall.h"
+#include "QPlayControlDlg.h"
+#include "QRecordManageLayout.h"
+#include "QReplaySlotView.h"
+#include "QSystemInfo.h"
+#include "QZorvLogic.h"
+#include "Singleton.h"
+
+#include <kelmplay.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabWidget>
+
+namespace {
+
+QZorvLogic* Logic()
+{
+    return Singleton<QZorvLogic>::instance();
+}
+
+const _skinrecordmanage_tag& Skin()
+{
+    return Singleton<QSystemInfo>::instance()->sysConfig.skinRecordManage;
+}
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+const QRect kTabWidget(18, 45, 304, 535);
+const QPoint kControlBar(435, 505);
+constexpr int kTimerMs = 1000;
+
+QDecoderChannelInfo FirstSlotOf(int pane)
+{
+    QWndOpenInfo info;
+    Logic()->GetPlayBackWndOpenInfo(pane, info);
+    return info.channels[0];
+}
+
+} // namespace
+
+QRecordManageDlg::QRecordManageDlg(QWidget* parent)
+    : QDlgSkin(parent)
+{
+    setWindowFlags(windowFlags() | Qt::Dialog);
+    const _skinrecordmanage_tag& skin = Skin();
+    InitSkinSetting(skin.RecordMGE_MainSettings_BackImage_Up, skin.RecordMGE_MainSettings_BackImage_Over,
+                    skin.RecordMGE_MainSettings_BackImage_Down, skin.RecordMGE_MainSettings_BackImage_Disable,
+                    skin.RecordMGE_MainSettings_MainWindow_Size, QString());
+    setWndMoveable(this, true);
+    resize(skinSize());
+    setAccessibleName(Tr("Playback"));
+
+    m_pBtnExit = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_Close_Position), Tr("Exit"));
+    m_pBtnExit->setAccessibleName(Tr("Exit"));
+    connect(m_pBtnExit, &QPushButton::clicked, this, &QRecordManageDlg::OnExit);
+    m_pBtnSwitch = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_SizeSwitch_Position), Tr("Switch"));
+    m_pBtnSwitch->setAccessibleName(Tr("Switch"));
+    connect(m_pBtnSwitch, &QPushButton::clicked, this, &QRecordManageDlg::OnSwitchSize);
+    CreateLabel(QCommon::StringToRect(skin.RecordMGE_StaticText_TiltleInfo_Position), Tr("Playback"),
+                QCommon::StringToColor(skin.RecordMGE_StaticText_TiltleInfo_TextColor));
+
+    m_pTabWidget = new QTabWidget(this);
+    m_pTabWidget->setGeometry(kTabWidget);
+    m_pQueryPage = new QDevQueryFilePage(this);
+    m_pTabWidget->addTab(m_pQueryPage, Tr("DevRecord"));
+
+    m_pPaneWall = new QPaneWall(this, PaneCount);
+    connect(m_pPaneWall, &QPaneWall::sgnCloseVideo, this, &QRecordManageDlg::on_close_replay);
+    connect(m_pPaneWall, &QPaneWall::sgnVideoWndSizeChanged, this, &QRecordManageDlg::on_videownd_sizeChanged);
+
+    m_pControlBar = new QPlayControlDlg(this);
+    m_pControlBar->move(kControlBar);
+    m_pControlBar->resize(m_pControlBar->skinSize());
+
+    connect(&m_timerState, &QTimer::timeout, this, &QRecordManageDlg::on_update_playbackState);
+}
+
+QRecordManageDlg::~QRecordManageDlg()
+{
+    m_timerState.stop();
+    m_pControlBar->positionTimer().stop();
+    for (int pane = 0; pane < PaneCount; ++pane)
+        Logic()->StopPlayBack(pane);
+    delete m_pQueryPage;
+    m_pQueryPage = nullptr;
+    delete m_pControlBar;
+    m_pControlBar = nullptr;
+    delete m_pTabWidget;
+    m_pTabWidget = nullptr;
+    delete m_pPaneWall;
+    m_pPaneWall = nullptr;
+}
+
+void QRecordManageDlg::Init()
+{
+    m_pQueryPage->Init();
+    m_timerState.start(kTimerMs);
+    m_pControlBar->positionTimer().start(kTimerMs);
+}
+
+void QRecordManageDlg::OnExit()
+{
+    m_timerState.stop();
+    m_pControlBar->positionTimer().stop();
+    for (int pane = 0; pane < PaneCount; ++pane) {
+        Logic()->StopPlayBack(pane);
+        m_pPaneWall->SetVideoWndTitle(pane, QString());
+    }
+    close();
+}
+
+void QRecordManageDlg::on_close_replay(int pane)
+{
+    Logic()->StopPlayBack(pane);
+    m_pPaneWall->UpdateOneWindow(pane);
+}
+
+void QRecordManageDlg::on_videownd_sizeChanged()
+{
+    for (int pane = 0; pane < PaneCount; ++pane) {
+        const QDecoderChannelInfo slot = FirstSlotOf(pane);
+        if (slot.lHandle != 0)
+            PLAY_RefreshPlay(slot.nDecoderPort);
+    }
+}
+
+void QRecordManageDlg::on_update_playbackState()
+{
+    for (int pane = 0; pane < PaneCount; ++pane) {
+        const QDecoderChannelInfo slot = FirstSlotOf(pane);
+        m_pPaneWall->SetVideoWndTitle(pane, QReplaySlotView::SpeedTitle(slot));
+        if (!QReplaySlotView::HasReceivedWholeFile(slot) || !Logic()->IsPlayBackDecoderPlayFinish(pane))
+            continue;
+        if (Logic()->PlayBackPlayNext(pane, m_pPaneWall->GetHWND(pane)) == -1) {
+            Logic()->StopPlayBack(pane);
+            m_pPaneWall->UpdateOneWindow(pane);
+        }
+    }
+}
+
+void QRecordManageDlg::customEvent(QEvent* event)
+{
+    if (event->type() != QLogicEvent::EventType)
+        return;
+    const auto* message = static_cast<QLogicEvent*>(event);
+    if (message->message == MsgDevConnectInfoChange)
+        m_pQueryPage->OnUpdateDevChnlInfo(message->wParam);
+}
+
+void QRecordManageDlg::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < TitleStripHeight)
+        OnSwitchSize();
+}
+
+void QRecordManageDlg::paintEvent(QPaintEvent* event)
+{
+    QDlgSkin::paintEvent(event);
+    QPainter painter(this);
+    m_pPaneWall->DealPaintEvent(painter);
+}
+
+void QRecordManageDlg::resizeEvent(QResizeEvent* event)
+{
+    QDlgSkin::resizeEvent(event);
+    const _skinrecordmanage_tag& skin = Skin();
+    const QRecordManageLayout layout = QRecordManageLayout::For(
+        size(), QCommon::StringToSize(skin.RecordMGE_MainSettings_MainWindow_Size).width(),
+        QCommon::StringToRect(skin.RecordMGE_MainButtons_Close_Position),
+        QCommon::StringToRect(skin.RecordMGE_MainButtons_SizeSwitch_Position), m_pTabWidget->geometry(),
+        m_pControlBar->size());
+    m_pBtnExit->setGeometry(layout.closeButton);
+    m_pBtnSwitch->setGeometry(layout.switchButton);
+    m_pTabWidget->setGeometry(layout.tabWidget);
+    m_pPaneWall->_SetGeometry(layout.grid);
+    m_pControlBar->move(layout.controlBar);
+    if (isMaximizedState())
+        setRoundMask(4, 5);
+    else
+        setRoundMask(5, 7);
+}
