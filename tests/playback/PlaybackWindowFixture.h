@@ -30,7 +30,8 @@ public:
         FakePlay::reset();
         Singleton<QZorvLogic>::unInstance();
         Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
+        // The build's application directory: its default skin sizes and places the windows.
+        QSystemInfo::SetApplicationDir(TestSupport::appDir());
         messages.clear();
         QCommon::SetShowMsgInfoHook([this](QWidget*, const QString& text, int flags) {
             messages.append(text);
