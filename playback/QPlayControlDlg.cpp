@@ -66,6 +66,7 @@ QPlayControlDlg::QPlayControlDlg(QWidget* parent)
     const _skinrecordmanage_tag& skin = Singleton<QSystemInfo>::instance()->sysConfig.skinRecordManage;
     InitSkinSetting(skin.play_MainSettings_BackImage, QString(), QString(), QString(),
                     skin.play_MainSettings_MainWindow_Size, QString());
+    resize(skinSize());
     setAccessibleName(QStringLiteral("Play control bar"));
 
     const QPixmap sprite(skin.play_MainSettings_ButtonImage);

@@ -82,7 +82,6 @@ QRecordManageDlg::QRecordManageDlg(QWidget* parent)
 
     m_pControlBar = new QPlayControlDlg(this);
     m_pControlBar->move(kControlBar);
-    m_pControlBar->resize(m_pControlBar->skinSize());
 
     connect(&m_timerState, &QTimer::timeout, this, &QRecordManageDlg::on_update_playbackState);
 }
