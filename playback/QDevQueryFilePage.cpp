@@ -276,16 +276,23 @@ void QDevQueryFilePage::SearchByFile(NET_TIME& start, NET_TIME& end)
 
 void QDevQueryFilePage::AppendFileRow(const NET_RECORDFILE_INFO& record)
 {
+    AppendRow(Qt::Unchecked, record.startTime, record.endTime, QString::number(record.sizeKB),
+              QRecordQueryRules::RecordTypeText(record.type));
+}
+
+void QDevQueryFilePage::AppendRow(Qt::CheckState check, const NET_TIME& start, const NET_TIME& end,
+                                  const QString& length, const QString& type)
+{
     const int row = m_pModel->rowCount();
     m_pModel->insertRow(row);
     setCtrListData(row, ColumnNumber, row + 1);
-    QStandardItem* check = m_pModel->item(row, ColumnNumber);
-    check->setCheckable(true);
-    check->setCheckState(Qt::Unchecked);
-    setCtrListData(row, ColumnStart, QRecordTimeText::Row(record.startTime));
-    setCtrListData(row, ColumnEnd, QRecordTimeText::Row(record.endTime));
-    setCtrListData(row, ColumnLength, QString::number(record.sizeKB));
-    setCtrListData(row, ColumnType, QRecordQueryRules::RecordTypeText(record.type));
+    QStandardItem* box = m_pModel->item(row, ColumnNumber);
+    box->setCheckable(true);
+    box->setCheckState(check);
+    setCtrListData(row, ColumnStart, QRecordTimeText::Row(start));
+    setCtrListData(row, ColumnEnd, QRecordTimeText::Row(end));
+    setCtrListData(row, ColumnLength, length);
+    setCtrListData(row, ColumnType, type);
 }
 
 bool QDevQueryFilePage::setCtrListData(const int& row, const int& column, const QVariant& value, int role)
@@ -326,16 +333,7 @@ void QDevQueryFilePage::SearchByTime(NET_TIME& start, NET_TIME& end)
 
 void QDevQueryFilePage::OnQueryByTime(int channel, NET_TIME& start, NET_TIME& end)
 {
-    const int row = m_pModel->rowCount();
-    m_pModel->insertRow(row);
-    setCtrListData(row, ColumnNumber, row + 1);
-    QStandardItem* check = m_pModel->item(row, ColumnNumber);
-    check->setCheckable(true);
-    check->setCheckState(Qt::Checked);
-    setCtrListData(row, ColumnStart, QRecordTimeText::Row(start));
-    setCtrListData(row, ColumnEnd, QRecordTimeText::Row(end));
-    setCtrListData(row, ColumnLength, QString());
-    setCtrListData(row, ColumnType, Tr("By Time"));
+    AppendRow(Qt::Checked, start, end, QString(), Tr("By Time"));
 
     NET_RECORDFILE_INFO record;
     std::memset(&record, 0, sizeof record);

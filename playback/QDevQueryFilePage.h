@@ -79,6 +79,8 @@ private:
     void SearchByFile(NET_TIME& start, NET_TIME& end);
     void SearchByTime(NET_TIME& start, NET_TIME& end);
     void AppendFileRow(const NET_RECORDFILE_INFO& record);
+    void AppendRow(Qt::CheckState check, const NET_TIME& start, const NET_TIME& end, const QString& length,
+                   const QString& type);
     bool IsRowChecked(int row) const;
     void SetRowChecked(int row, bool checked);
     int OpenReplay(QVector<NET_RECORDFILE_INFO>& records);

@@ -3,7 +3,8 @@
 #include "FetchedData.h"
 #include "LogicMessages.h"
 #include "PixmapButtonEx.h"
-#include "PlaybackGridHost.h"
+#include "GridHost.h"
+#include "PaneSelection.h"
 #include "PlaybackWindowFixture.h"
 #include "QLogicReceivers.h"
 #include "QRePlaySlider.h"
@@ -30,7 +31,9 @@ private slots:
     void init()
     {
         fixture.setUp();
-        grid = new PlaybackGridHost;
+        grid = new GridHost;
+        grid->resize(640, 480);
+        grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(grid));
         bar = new QPlayControlDlg;
         bar->SetPaneWallSource([this] { return grid->wall; });
@@ -104,7 +107,7 @@ private slots:
             start(pane, fetched<uint>("sizeKB"));
             feed(pane, fetched<uint>("fedKB") * 1024u);
         }
-        grid->select(pane);
+        SelectPane(grid->wall, pane);
         if (fetched<bool>("pause"))
             bar->on_play_pause();
         bar->on_update_playPos();
@@ -117,7 +120,7 @@ private slots:
     {
         start(0);
         start(3);
-        grid->select(3);
+        SelectPane(grid->wall, 3);
         bar->on_play_fast();
         bar->on_play_fast();
         QCOMPARE(slot(3).nSpeed, 5);
@@ -143,7 +146,7 @@ private slots:
     void releaseSeeksOnce()
     {
         start(1, 2000);
-        grid->select(1);
+        SelectPane(grid->wall, 1);
         QRePlaySlider* slider = bar->slider();
         slider->show();
         FakeNetSdk::clearCalls();
@@ -164,7 +167,7 @@ private slots:
         NET_RECORDFILE_INFO span = F::record(1, 9);
         span.type = 255;
         QCOMPARE(F::logic()->PlayBackDeviceRecordEx(1, grid->wall->GetHWND(1), F::kDev, {span}), 0);
-        grid->select(1);
+        SelectPane(grid->wall, 1);
         feed(1, 500 * 1024);
         bar->on_update_playPos();
         QCOMPARE(bar->slider()->value(), 0);
@@ -178,7 +181,7 @@ private slots:
         const QVector<NET_RECORDFILE_INFO> files{F::record(1, 8), F::record(1, 9), F::record(1, 10)};
         QCOMPARE(F::logic()->PlayBackDeviceRecordEx(0, grid->wall->GetHWND(0), F::kDev, files), 0);
         QCOMPARE(F::logic()->PlayBackPlayNext(0, grid->wall->GetHWND(0)), 0);
-        grid->select(0);
+        SelectPane(grid->wall, 0);
 
         int current = -1;
         QVector<QDecoderChannelInfo> list;
@@ -221,7 +224,7 @@ private:
     }
 
     PlaybackWindowFixture fixture;
-    PlaybackGridHost* grid = nullptr;
+    GridHost* grid = nullptr;
     QPlayControlDlg* bar = nullptr;
     QObject mainWindow;
     std::vector<Posted> posted;
