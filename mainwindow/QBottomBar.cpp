@@ -103,7 +103,7 @@ QWidget* QBottomBar::PlaybackWindow() const
 
 QPaneWall* QBottomBar::PlaybackPaneWall() const
 {
-    return nullptr;
+    return m_pRecordManageDlg ? m_pRecordManageDlg->GetPaneWall() : nullptr;
 }
 
 QWidget* QBottomBar::AlarmHistoryWindow() const

@@ -1,6 +1,9 @@
 #include "QDevManagerAppHost.h"
 
+#include "QBottomBar.h"
+#include "QDevQueryFilePage.h"
 #include "QDevTreeWidget.h"
+#include "QRecordManageDlg.h"
 #include "QRightBar.h"
 #include "QSettingManageDlg.h"
 #include "QZorvClientApp.h"
@@ -20,11 +23,12 @@ void QDevManagerAppHost::RefreshDeviceWindows()
 {
     QZorvClientDlg* main = theApp.GetMainDlg();
     QRightBar* bar = main ? main->GetRightBar() : nullptr;
-    if (!bar)
-        return;
-    if (QDevTreeWidget* tree = bar->DevTree())
+    if (QDevTreeWidget* tree = bar ? bar->DevTree() : nullptr)
         tree->Init();
-    if (QSettingManageDlg* settings = bar->SettingManageDlg()) {
+    QBottomBar* bottom = main ? main->GetBottomBar() : nullptr;
+    if (QRecordManageDlg* playback = bottom ? bottom->RecordManageDlg() : nullptr; playback && !playback->isHidden())
+        playback->GetQueryPage()->Init();
+    if (QSettingManageDlg* settings = bar ? bar->SettingManageDlg() : nullptr) {
         if (!settings->SchemeManageDlg()->isHidden())
             settings->SchemeManageDlg()->Init();
         if (!settings->AlarmConfigDlg()->isHidden())
