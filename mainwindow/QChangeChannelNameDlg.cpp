@@ -19,6 +19,8 @@ QChangeChannelNameDlg::QChangeChannelNameDlg(QString oldName, QWidget* parent)
     , ui(new Ui::QChangeChannelNameDlg)
 {
     ui->setupUi(this);
+    // The form's 13 points are sized for 72 dots per inch; at X11's 96 its fixed fields would clip them.
+    setStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
     setWindowTitle(QObject::tr("Modify Channel Name"));
     ui->txtOldName->setText(oldName);
     ui->txtOldName->setEnabled(false);
