@@ -1,5 +1,7 @@
 #include "QSchemeTask.h"
 
+#include "XmlAtomicFile.h"
+
 #include "XMLChannel.h"
 #include "XMLItemTask.h"
 #include "XMLMonitorScheme.h"
@@ -148,14 +150,31 @@ int QSchemeTask::ReadSchemeTaskInfoFromXML(QString path)
     m_projects.clear();
 
     XMLMonitorScheme document;
-    document.loadFile(path.toUtf8().constData()); // a fault keeps what was read before it
+    const QByteArray file = path.toUtf8();
+    // A fault keeps what was read before it; a second task or project of a name is not kept. Either
+    // way the file is kept aside before it is written again.
+    const int loaded = document.loadFile(file.constData());
+    bool inPart = loaded != 0 && loaded != -102;
     for (int i = 0; i < document.taskCount(); ++i) {
         QTaskInfo info = taskFromDocument(*document.taskAt(i));
+        if (m_tasks.contains(info.name)) {
+            inPart = true;
+            continue;
+        }
         m_tasks.insert(info.name, info);
     }
     for (int i = 0; i < document.projectCount(); ++i) {
         QProjectInfo info = projectFromDocument(*document.projectAt(i));
+        if (m_projects.contains(info.name)) {
+            inPart = true;
+            continue;
+        }
         m_projects.insert(info.name, info);
+    }
+    if (inPart) {
+        qWarning("Schemes %s were read only in part; the file is kept aside before it is written again",
+                 file.constData());
+        XmlAtomicFile::markReadInPart(file.constData());
     }
     return 0;
 }

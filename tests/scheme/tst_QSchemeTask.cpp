@@ -86,6 +86,8 @@ private slots:
     void missingFileGivesAnEmptyStoreAndABareFile();
     void failedSaveKeepsTheOldFile();
     void damagedFileIsKeptBesideTheNewOne();
+    void partlyReadFileIsKeptAside_data();
+    void partlyReadFileIsKeptAside();
 };
 
 void tst_QSchemeTask::newTaskIds()
@@ -375,7 +377,7 @@ void tst_QSchemeTask::readsCameraIdsAndPartialFiles()
     QTaskInfo a;
     QCOMPARE(first.GetATaskInfo(QStringLiteral("A"), a), 0);
     QCOMPARE(a.channels.value(0), QVector<QTaskChannelInfo>({camera(1003, 5, 1, 30, 2), camera(1003, 0), camera(100000, 0)}));
-    QCOMPARE(all.first().id, 2); // a later task of the same name replaces the earlier one
+    QCOMPARE(all.first().id, 1); // a later task of the same name is left out
 }
 
 void tst_QSchemeTask::missingFileGivesAnEmptyStoreAndABareFile()
@@ -437,6 +439,47 @@ void tst_QSchemeTask::damagedFileIsKeptBesideTheNewOne()
     QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
     tinyxml2::XMLDocument xml;
     QCOMPARE(xml.Parse(readFile(path).constData()), tinyxml2::XML_SUCCESS);
+}
+
+void tst_QSchemeTask::partlyReadFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("tasks"); // the Task elements
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<bool>("keptAside");
+    auto task = [](int id, const QByteArray& name) {
+        return "<Task id=\"" + QByteArray::number(id) + "\" name=\"" + name + "\" windows=\"1\"/>";
+    };
+    QTest::newRow("whole") << task(1, "A") + task(2, "B") << QStringList{"A", "B"} << false;
+    QByteArray seven;
+    for (int k = 1; k <= 7; ++k)
+        seven += k == 4 ? QByteArray("<Task id=\"4\" windows=\"1\"/>") : task(k, QByteArray(1, char('A' + k - 1)));
+    QTest::newRow("a fault in task 4 of 7") << seven << QStringList{"A", "B", "C"} << true;
+    QTest::newRow("a repeated task name") << task(1, "A") + task(2, "A") << QStringList{"A"} << true;
+}
+
+void tst_QSchemeTask::partlyReadFileIsKeptAside()
+{
+    QFETCH(QByteArray, tasks);
+    QFETCH(QStringList, read);
+    QFETCH(bool, keptAside);
+    const QString path = schemeFile(QStringLiteral("inpart"));
+    const QByteArray text = "<MonitorScheme><Tasks idCreator=\"9\">" + tasks + "</Tasks></MonitorScheme>";
+    writeFile(path, text);
+    QSchemeTask store;
+    store.ReadSchemeTaskInfo(path);
+    QVector<QTaskInfo> all;
+    store.GetAllTasksInfo(all);
+    QStringList names;
+    for (const QTaskInfo& info : all)
+        names << info.name;
+    names.sort();
+    QCOMPARE(names, read);
+
+    QCOMPARE(store.DelDevTaskInfo(1001), 0); // writes the store
+    const QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), keptAside ? 1 : 0);
+    if (keptAside)
+        QCOMPARE(readFile(copies[0]), text);
 }
 
 QTEST_GUILESS_MAIN(tst_QSchemeTask)
