@@ -1,6 +1,7 @@
 #include "QDevAlarmState.h"
 
 #include "QDevAlarmChannelInfo.h"
+#include "QDevInfo.h"
 #include "QDevChannelInfo.h"
 
 #include <QCoreApplication>
@@ -101,17 +102,16 @@ public:
 private:
     quint32 sourceId(int index, Source source) const
     {
-        const quint32 base = m_devId * 10000u;
         switch (source) {
         case Source::Channel:
-            return base + quint32(index);
+            return QDevInfo::ChannelId(m_devId, index);
         case Source::AlarmInput:
-            return base + 1000u + quint32(index);
+            return QDevInfo::AlarmInId(m_devId, index);
         case Source::DiskFull:
         case Source::Disk:
             break;
         }
-        return base;
+        return QDevInfo::ChannelId(m_devId, 0);
     }
 
     QString sourceName(int index, Source source) const

@@ -36,6 +36,9 @@ public:
     static constexpr quint32 InDevicePartOf(quint32 id) { return id % 10000u; }
     static constexpr quint32 NumberOf(quint32 id) { return id % 1000u; }
 
+    // Channel numbers from this one up name a device's multi-picture streams, not a camera.
+    static constexpr int MultiPictureChannelBase = 1000;
+
     QDevInfo();
 
     // Resets the run-time state after a logoff; keeps what the operator entered, the counts,

@@ -2,13 +2,14 @@
 
 #include "QDeviceManager.h"
 
+#include "QLogicClock.h"
+
 #include "QHostReachability.h"
 #include "QLogicReceivers.h"
 
 #include <kelmnetsdk.h>
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QObject>
 
 #include <algorithm>
@@ -49,11 +50,6 @@ QString NumberedName(const char* word, int index)
     return QStringLiteral("%1%2").arg(QCoreApplication::translate("QObject", word)).arg(index + 1);
 }
 
-uint32_t Now()
-{
-    return uint32_t(QDateTime::currentSecsSinceEpoch());
-}
-
 // Copies a NUL-terminated text into a zeroed buffer of size bytes, keeping the terminator.
 template <size_t N>
 void CopyBounded(char (&out)[N], const char* text, size_t size)
@@ -74,7 +70,7 @@ void ApplyLoginReply(QDevInfo& dev, const NET_LOGIN_REPLY& reply, int32_t handle
     const char* typeText = DeviceTypeText(reply.deviceTypeCode);
     CopyBounded(dev.szDevType, typeText, sizeof dev.szDevType);
     dev.nLoginState = 1;
-    dev.nLoginTime = Now();
+    dev.nLoginTime = QLogicClock::Now();
     dev.lLoginHandle = handle;
 
     if (emptyNvd && reply.deviceTypeCode == kTypeCodeNvd) {
@@ -87,22 +83,21 @@ void ApplyLoginReply(QDevInfo& dev, const NET_LOGIN_REPLY& reply, int32_t handle
         dev.nAlarmOutNum = std::min<int>(reply.alarmOutCount, kMaxAlarmOutputs);
     }
 
-    const uint32_t base = dev.nDevId * 10000;
     for (int k = 0; k < dev.nChannelNum; ++k) {
         QDevChannelInfo& channel = dev.channelInfo[k];
-        channel.nChannelId = base + k;
+        channel.nChannelId = QDevInfo::ChannelId(dev.nDevId, k);
         if (channel.strName.isEmpty())
             channel.strName = NumberedName(kChannelWord, k);
     }
     for (int k = 0; k < dev.nAlarmInNum; ++k) {
         QDevAlarmChannelInfo& input = dev.alarmInInfo[k];
-        input.nAlarmChnId = base + 1000 + k;
+        input.nAlarmChnId = QDevInfo::AlarmInId(dev.nDevId, k);
         if (input.strName.isEmpty())
             input.strName = NumberedName(kAlarmInputWord, k);
     }
     for (int k = 0; k < dev.nAlarmOutNum; ++k) {
         QDevAlarmChannelInfo& output = dev.alarmOutInfo[k];
-        output.nAlarmChnId = base + 4000 + k;
+        output.nAlarmChnId = QDevInfo::AlarmOutId(dev.nDevId, k);
         output.byState = 0;
         if (output.strName.isEmpty())
             output.strName = NumberedName(kAlarmOutputWord, k);
@@ -117,14 +112,13 @@ void ApplyChannelNames(QDevInfo& dev, const char* buffer, int reportedCount)
         count = reportedCount;
     count = std::clamp(count, 0, kMaxChannels);
 
-    const uint32_t base = dev.nDevId * 10000;
     for (int k = 0; k < count; ++k) {
         const char* entry = buffer + k * kChannelNameBytes;
         const size_t length = strnlen(entry, kChannelNameBytes);
         QDevChannelInfo& channel = dev.channelInfo[k];
         channel.strName = length ? QString::fromLocal8Bit(entry, qsizetype(length))
                                  : NumberedName(kChannelWord, k);
-        channel.nChannelId = base + k;
+        channel.nChannelId = QDevInfo::ChannelId(dev.nDevId, k);
     }
 }
 

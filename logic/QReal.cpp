@@ -1,8 +1,9 @@
 #include "QReal.h"
 
+#include "QDevInfo.h"
+
 namespace {
 
-constexpr int MultiPictureChannelBase = 1000;
 
 struct MultiPictureStream
 {
@@ -17,7 +18,7 @@ const MultiPictureStream kMultiPictureStreams[] = {
 
 bool IsMultiPicture(int channel)
 {
-    return channel >= MultiPictureChannelBase;
+    return channel >= QDevInfo::MultiPictureChannelBase;
 }
 
 } // namespace
@@ -36,10 +37,10 @@ bool QReal::SdkStreamOf(int channel, int streamType, int32_t& sdkChannel, int32_
         playType = streamType == 1 ? KELM_PLAY_EXTRA1 : streamType == 2 ? KELM_PLAY_EXTRA2 : KELM_PLAY_MAIN;
         return true;
     }
-    const int thousands = channel / MultiPictureChannelBase;
+    const int thousands = channel / QDevInfo::MultiPictureChannelBase;
     for (const MultiPictureStream& stream : kMultiPictureStreams) {
         if (stream.thousands == thousands) {
-            sdkChannel = channel - thousands * MultiPictureChannelBase;
+            sdkChannel = channel - thousands * QDevInfo::MultiPictureChannelBase;
             playType = stream.playType;
             return true;
         }

@@ -8,5 +8,5 @@
 struct _Sch_Channel_Run
 {
     QTaskChannelInfo taskChannel;
-    uint32_t nSwitchTime = 0; // when it became the pane's current camera (seconds since 1970); 0 not yet
+    uint32_t nSwitchTime = 0; // when it became the pane's current camera (QLogicClock::Steady); 0 not yet
 };

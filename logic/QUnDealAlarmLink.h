@@ -12,5 +12,5 @@ struct QUnDealAlarmLink
 
     AlarmLinkInfo alarmLink;
     qint32 nKind = 0;
-    quint32 nQueueTime = 0; // when added or last replaced (seconds since 1970)
+    quint32 nQueueTime = 0; // when added or last replaced (QLogicClock::Steady: the age counts)
 };

@@ -19,4 +19,9 @@ struct QWndOpenInfo
     int32_t nFluency = 3;       // fluency level last set for the pane's decoders
     int32_t nAlarmLinkState = 0; // alarm-linked panes: 1 while showing a linked video
     AlarmLinkInfo alarmLink;    // alarm-linked panes: the link shown
+    // Alarm-linked panes: QLogicClock::Steady when the link was shown or renewed; its stay runs from here.
+    quint32 nAlarmShownSteady = 0;
+
+    // The slots in use, whatever the record holds: 0 to MaxChannels.
+    int SlotCount() const { return nChannelCount < 0 ? 0 : nChannelCount > MaxChannels ? MaxChannels : nChannelCount; }
 };

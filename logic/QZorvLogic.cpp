@@ -176,8 +176,7 @@ void QZorvLogic::SubDisConnectCallback(int32_t type, int32_t, int32_t operateHan
         QMutexLocker locker(&logic->m_mutexPlayBack);
         const QDecoderChannelInfo* found = nullptr;
         for (const QWndOpenInfo& pane : logic->m_playBackWndInfo) {
-            const int slotCount = qMin<int>(pane.nChannelCount, QWndOpenInfo::MaxChannels);
-            for (int slot = 0; slot < slotCount && !found; ++slot) {
+            for (int slot = 0; slot < pane.SlotCount() && !found; ++slot) {
                 const QDecoderChannelInfo& channel = pane.channels[slot];
                 if (channel.nState == QDecoderChannelInfo::PlayBack && channel.lHandle == operateHandle)
                     found = &channel;

@@ -325,7 +325,6 @@ private:
     bool QueueAlarmLink(const AlarmLinkInfo& link);
 
     static bool IsLivePane(int pane);
-    int32_t LoginHandleOf(quint32 devId);
     int TunePaneDecoders(int pane, int value, int (QKelmDecoder::*tune)(int, int),
                          int32_t QWndOpenInfo::*setting);
     // Sends the stop of the command remembered for the slot; false when none could be sent.
@@ -351,6 +350,7 @@ private:
     // Stops a finished play and starts its file again; false when the device refused.
     bool RestartPlayBack(int pane, bool byTime, QMutexLocker<QWatchedMutex>& locker);
     void SeekPlayBack(int pane, int command, int value, QMutexLocker<QWatchedMutex>& locker);
+    // The device's SDK login handle; 0 when it is not logged in or not registered.
     int32_t LoginHandleOf(quint32 deviceId) const;
 
     static std::atomic<QZorvLogic*> s_active;

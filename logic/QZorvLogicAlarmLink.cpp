@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int MultiPictureChannelBase = 1000;
 constexpr int DefaultFluency = 3;
 constexpr quint32 AlarmGridRepaint = PaneWallAlarmLink | PaneRefreshRepaint;
 
@@ -43,7 +42,7 @@ bool ShowsCamera(const QDecoderChannelInfo& slot, quint32 devId, int channel)
 // the stream table checks itself.
 bool IsChannelOf(const QDevInfo& dev, int channel)
 {
-    if (channel >= MultiPictureChannelBase)
+    if (channel >= QDevInfo::MultiPictureChannelBase)
         return true;
     return channel >= 0 && channel < qBound(0, int(dev.nChannelNum), int(QDevInfo::MaxChannels));
 }
@@ -65,8 +64,7 @@ bool QZorvLogic::IsCameraShown(quint32 devId, int channel)
     {
         const auto liveLock = ReadLocked(m_lockRealWnd);
         for (const QWndOpenInfo& pane : m_realWndInfo) {
-            const int slotCount = qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
-            for (int i = 0; i < slotCount; ++i) {
+            for (int i = 0; i < pane.SlotCount(); ++i) {
                 if (ShowsCamera(pane.channels[i], devId, channel))
                     return true;
             }
@@ -151,7 +149,8 @@ int QZorvLogic::PlayAlarmWndLinkVideo(int pane, WId window, const AlarmLinkInfo&
             info.alarmLink = link;
             info.nAlarmLinkState = 1;
             info.alarmLink.nOpenTime = qint32(QLogicClock::Now());
-            if (channel < MultiPictureChannelBase)
+            info.nAlarmShownSteady = QLogicClock::Steady();
+            if (channel < QDevInfo::MultiPictureChannelBase)
                 slot.nState = QDecoderChannelInfo::Live;
             published = true;
         }
@@ -162,7 +161,7 @@ int QZorvLogic::PlayAlarmWndLinkVideo(int pane, WId window, const AlarmLinkInfo&
             m_decoder.Decoder_Close(port);
         return 0;
     }
-    if (channel < MultiPictureChannelBase)
+    if (channel < QDevInfo::MultiPictureChannelBase)
         QLogicReceivers::PostToDeviceTree(MsgCameraStateChange, QDevInfo::ChannelId(quint32(link.nCameraDevId), channel),
                                           1);
     return 0;
@@ -255,12 +254,14 @@ int QZorvLogic::RunWndAlarmPTZ(int pane, int command, int param1, int param2, in
 int QZorvLogic::AlarmWndSameAlarmLinkOpenDeal(const AlarmLinkInfo& link)
 {
     const quint32 now = QLogicClock::Now();
+    const quint32 steady = QLogicClock::Steady();
     const auto paneLock = WriteLocked(m_lockAlarmWnd);
     for (int pane = 0; pane < AlarmPaneCount(); ++pane) {
         QWndOpenInfo& info = m_alarmWndInfo[pane];
         if (InUse(info) && info.alarmLink.IsSameLink(link)) {
             info.alarmLink = link;
             info.alarmLink.nOpenTime = qint32(now);
+            info.nAlarmShownSteady = steady;
             return pane;
         }
     }
@@ -318,7 +319,7 @@ int QZorvLogic::GetAlarmLinkInfo(AlarmLinkInfo& link)
 
 void QZorvLogic::AddUnDealAlarmLink(int kind, const AlarmLinkInfo& link, bool front)
 {
-    m_unDealAlarmLinks.Add(kind, link, front, QLogicClock::Now());
+    m_unDealAlarmLinks.Add(kind, link, front, QLogicClock::Steady());
 }
 
 int QZorvLogic::GetUnDealAlarmLink(QUnDealAlarmLink& entry, int window)
@@ -332,7 +333,7 @@ int QZorvLogic::GetUnDealAlarmLink(QUnDealAlarmLink& entry, int window)
 
 int QZorvLogic::GetUnDealAlarmLink(QVector<QUnDealAlarmLink>& entries, quint32 deviceId, int channel)
 {
-    m_unDealAlarmLinks.TakeRecentOfDevice(entries, deviceId, channel, QLogicClock::Now());
+    m_unDealAlarmLinks.TakeRecentOfDevice(entries, deviceId, channel, QLogicClock::Steady());
     return 0;
 }
 

@@ -19,11 +19,6 @@ QByteArray IdText(quint32 id)
     return QByteArray::number(id);
 }
 
-int SlotCount(const QWndOpenInfo& info)
-{
-    return std::clamp<int>(info.nChannelCount, 0, QWndOpenInfo::MaxChannels);
-}
-
 void PostRepaint(int pane, PaneRefreshWall wall)
 {
     QLogicReceivers::PostToMainWindow(MsgVideoWndRefresh, quint32(pane), PaneRefreshRepaint | wall);
@@ -66,7 +61,7 @@ int QZorvLogic::DeviceLogoff(quint32 deviceId, bool noRestore)
             const auto paneLock = ReadLocked(m_lockRealWnd);
             info = m_realWndInfo[pane];
         }
-        for (int slot = 0; slot < SlotCount(info); ++slot) {
+        for (int slot = 0; slot < info.SlotCount(); ++slot) {
             const QDecoderChannelInfo& shown = info.channels[slot];
             if (shown.nDevId != deviceId)
                 continue;
@@ -84,7 +79,7 @@ int QZorvLogic::DeviceLogoff(quint32 deviceId, bool noRestore)
         {
             QMutexLocker playLock(&m_mutexPlayBack);
             const QWndOpenInfo& info = m_playBackWndInfo[pane];
-            for (int slot = 0; slot < SlotCount(info) && !plays; ++slot) {
+            for (int slot = 0; slot < info.SlotCount() && !plays; ++slot) {
                 const QDecoderChannelInfo& shown = info.channels[slot];
                 plays = shown.nDevId == deviceId && shown.nState == QDecoderChannelInfo::PlayBack;
             }

@@ -61,8 +61,7 @@ int QZorvLogic::GetDevPlayBackHanleInfo(int32_t, int32_t handle, quint32& device
         return -1;
     QMutexLocker locker(&m_mutexPlayBack);
     for (const QWndOpenInfo& pane : m_playBackWndInfo) {
-        const int slotsInUse = qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
-        for (int index = 0; index < slotsInUse; ++index) {
+        for (int index = 0; index < pane.SlotCount(); ++index) {
             const QDecoderChannelInfo& slot = pane.channels[index];
             if (slot.nState == QDecoderChannelInfo::PlayBack && slot.lHandle == handle) {
                 deviceId = slot.nDevId;

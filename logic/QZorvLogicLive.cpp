@@ -21,13 +21,7 @@
 
 namespace {
 
-constexpr int MultiPictureChannelBase = 1000;
 constexpr int DefaultFluency = 3;
-
-int SlotCount(const QWndOpenInfo& pane)
-{
-    return qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
-}
 
 bool Decodes(const QWndOpenInfo& pane)
 {
@@ -52,13 +46,6 @@ bool QZorvLogic::IsLivePane(int pane)
     return unsigned(pane) < unsigned(m_nVideoWndMaxCount);
 }
 
-int32_t QZorvLogic::LoginHandleOf(quint32 devId)
-{
-    QDevInfo dev;
-    m_devManager.GetDevice(devId, dev);
-    return dev.lLoginHandle;
-}
-
 int QZorvLogic::RealPlay(quint32 devId, int channel, int pane, WId hWnd, int streamType)
 {
     if (!IsLivePane(pane))
@@ -66,7 +53,7 @@ int QZorvLogic::RealPlay(quint32 devId, int channel, int pane, WId hWnd, int str
 
     QWndOpenInfo& info = m_realWndInfo[pane];
     bool showsStream = false;
-    for (int i = 0; i < SlotCount(info); ++i) {
+    for (int i = 0; i < info.SlotCount(); ++i) {
         const QDecoderChannelInfo& slot = info.channels[i];
         if (slot.lHandle == 0)
             continue;
@@ -85,7 +72,7 @@ int QZorvLogic::RealPlay(quint32 devId, int channel, int pane, WId hWnd, int str
         return -205;
 
     int slotIndex = -1;
-    for (int i = 0; i < SlotCount(info); ++i) {
+    for (int i = 0; i < info.SlotCount(); ++i) {
         if (info.channels[i].lHandle == 0) {
             slotIndex = i;
             break;
@@ -122,7 +109,7 @@ int QZorvLogic::RealPlay(quint32 devId, int channel, int pane, WId hWnd, int str
         return -204;
     }
 
-    const bool camera = channel < MultiPictureChannelBase;
+    const bool camera = channel < QDevInfo::MultiPictureChannelBase;
     {
         const auto locker = WriteLocked(m_lockRealWnd);
         QDecoderChannelInfo& slot = info.channels[slotIndex];
@@ -159,7 +146,7 @@ int QZorvLogic::StopRealWndPlay(int pane, int slot, bool keepDecoder)
         const QDecoderChannelInfo& first = info.channels[0];
         if ((slot == -1 || slot == 0) && info.nChannelCount == 1 && first.nState == QDecoderChannelInfo::Live)
             ptzSlot = first;
-        for (int i = 0; i < SlotCount(info); ++i) {
+        for (int i = 0; i < info.SlotCount(); ++i) {
             if (slot != -1 && i != slot)
                 continue;
             QDecoderChannelInfo& current = info.channels[i];
@@ -192,7 +179,7 @@ int QZorvLogic::StopRealWndPlay(int pane, int slot, bool keepDecoder)
     for (int port : portsToClose)
         m_decoder.Decoder_Close(port);
     for (const QDecoderChannelInfo& closed : stopped) {
-        if (closed.nState == QDecoderChannelInfo::Live && closed.nChannel < MultiPictureChannelBase
+        if (closed.nState == QDecoderChannelInfo::Live && closed.nChannel < QDevInfo::MultiPictureChannelBase
             && !IsCameraShown(closed.nDevId, closed.nChannel)) {
             QLogicReceivers::PostToDeviceTree(MsgCameraStateChange,
                                               QDevInfo::ChannelId(closed.nDevId, closed.nChannel), 0);
@@ -213,7 +200,7 @@ int QZorvLogic::GetRealData(const int32_t& handle, const unsigned char* data, co
         for (const QWndOpenInfo& pane : m_realWndInfo) {
             if (!Decodes(pane))
                 continue;
-            for (int i = 0; i < SlotCount(pane); ++i) {
+            for (int i = 0; i < pane.SlotCount(); ++i) {
                 if (pane.channels[i].lHandle == handle)
                     m_decoder.Decoder_InputAVData(pane.channels[i].nDecoderPort, block, size);
             }
@@ -243,7 +230,7 @@ int QZorvLogic::GetRealChannelPlayInfo(QVector<QDecoderChannelInfo>& shown, quin
     const bool everyDevice = devId == quint32(-1);
     const auto locker = ReadLocked(m_lockRealWnd);
     for (const QWndOpenInfo& pane : m_realWndInfo) {
-        for (int i = 0; i < SlotCount(pane); ++i) {
+        for (int i = 0; i < pane.SlotCount(); ++i) {
             const QDecoderChannelInfo& slot = pane.channels[i];
             if (slot.lHandle == 0)
                 continue;
@@ -276,7 +263,7 @@ void QZorvLogic::GetAllWndFlux(QVector<int>& flux)
         const auto locker = ReadLocked(m_lockRealWnd);
         for (int pane = 0; pane < m_nVideoWndMaxCount; ++pane) {
             const QWndOpenInfo& info = m_realWndInfo[pane];
-            for (int i = 0; i < SlotCount(info); ++i) {
+            for (int i = 0; i < info.SlotCount(); ++i) {
                 const QDecoderChannelInfo& slot = info.channels[i];
                 if (slot.nState == QDecoderChannelInfo::Live && slot.nDevId != 0)
                     streams.append({pane, slot.nDevId, slot.lHandle});
@@ -324,7 +311,7 @@ int QZorvLogic::TunePaneDecoders(int pane, int value, int (QKelmDecoder::*tune)(
         return -1;
     const auto locker = WriteLocked(m_lockRealWnd);
     QWndOpenInfo& info = m_realWndInfo[pane];
-    for (int i = 0; i < SlotCount(info); ++i) {
+    for (int i = 0; i < info.SlotCount(); ++i) {
         const QDecoderChannelInfo& slot = info.channels[i];
         if (slot.lHandle == 0)
             continue;

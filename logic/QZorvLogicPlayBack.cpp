@@ -22,11 +22,6 @@ bool isPlayBackPane(int pane)
     return unsigned(pane) < unsigned(QZorvLogic::PlayBackWndCount);
 }
 
-int slotCount(const QWndOpenInfo& pane)
-{
-    return qBound(0, int(pane.nChannelCount), int(QWndOpenInfo::MaxChannels));
-}
-
 // value percent of whole, value clamped to 0..100; fits 32 bits because value <= 100.
 uint32_t percentOf(int value, uint32_t whole)
 {
@@ -51,7 +46,7 @@ int32_t QZorvLogic::LoginHandleOf(quint32 deviceId) const
 bool QZorvLogic::IsChannelInPlayBack(quint32 deviceId, uint32_t channel) const
 {
     for (const QWndOpenInfo& pane : m_playBackWndInfo) {
-        for (int slot = 0; slot < slotCount(pane); ++slot) {
+        for (int slot = 0; slot < pane.SlotCount(); ++slot) {
             const QDecoderChannelInfo& info = pane.channels[slot];
             if (info.nState == QDecoderChannelInfo::PlayBack && info.nDevId == deviceId
                 && info.recordFile.channel == channel)
@@ -437,7 +432,7 @@ int QZorvLogic::GetRecordData(int32_t handle, unsigned char* data, uint32_t size
     if (handle != 0) {
         for (int paneIndex = 0; paneIndex < PlayBackWndCount; ++paneIndex) {
             QWndOpenInfo& pane = m_playBackWndInfo[paneIndex];
-            for (int index = 0; index < slotCount(pane); ++index) {
+            for (int index = 0; index < pane.SlotCount(); ++index) {
                 QDecoderChannelInfo& slot = pane.channels[index];
                 if (slot.lHandle != handle)
                     continue;

@@ -69,7 +69,7 @@ void QZorvLogic::UnInitSchChannelRunInfo()
 
 void QZorvLogic::CheckSechChannel(QVector<QTaskChannelInfo>& channels)
 {
-    const quint32 now = QLogicClock::Now();
+    const quint32 now = QLogicClock::Steady();
     const auto rotation = WriteLocked(m_lockSchRun);
     channels.reserve(channels.size() + m_schChannelRun.size());
     for (int window = 0; window < m_schChannelRun.size(); ++window) {

@@ -77,7 +77,8 @@ class tst_QZorvLogicAlarmLink : public QObject
 private:
     AlarmLogicFixture f;
     std::unique_ptr<TitleRecorder> m_titles;
-    quint32 m_now = kNow;
+    quint32 m_now = kNow;     // the steady clock
+    quint32 m_wallShift = 0;  // the wall clock is the steady one moved by this
 
     QWndOpenInfo pane(int index)
     {
@@ -94,10 +95,13 @@ private slots:
     {
         f.setUp();
         FakeNetSdk::reset();
+        CheckHeldLocksInFakes();
         FakePlay::reset();
         m_titles = std::make_unique<TitleRecorder>();
         m_now = kNow;
-        QLogicClock::SetNowFunction([this] { return m_now; });
+        m_wallShift = 0;
+        QLogicClock::SetSteadyFunction([this] { return m_now; });
+        QLogicClock::SetNowFunction([this] { return m_now + m_wallShift; });
         f.addDevice(kDev, kLogin);
         f.addDevice(kOther, kOtherLogin);
         f.addDevice(kOffline, 0);
@@ -107,6 +111,7 @@ private slots:
     void cleanup()
     {
         QLogicClock::SetNowFunction({});
+        QLogicClock::SetSteadyFunction({});
         m_titles.reset();
         f.tearDown();
     }
@@ -374,8 +379,10 @@ void tst_QZorvLogicAlarmLink::pendingLinksFollowLoginsAndClock()
     QCOMPARE(entry.nQueueTime, kNow + 1);
     QCOMPARE(f.logic->GetUnDealAlarmLink(entry, -1), -1);
 
-    // The offline device logs in 61 seconds after W and 60 after Y.
+    // The offline device logs in 61 seconds after W and 60 after Y, with the wall clock set back an
+    // hour meanwhile: the age counts on the steady clock.
     m_now = kNow + 61;
+    m_wallShift = quint32(-3600);
     QVector<QUnDealAlarmLink> entries;
     QCOMPARE(f.logic->GetUnDealAlarmLink(entries, kOffline, -1), 0);
     QCOMPARE(entries.size(), 1);

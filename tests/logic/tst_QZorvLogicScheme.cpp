@@ -54,10 +54,11 @@ private slots:
     {
         f.setUp();
         g_now = 0;
-        QLogicClock::SetNowFunction([] { return g_now; });
+        QLogicClock::SetSteadyFunction([] { return g_now; });
     }
     void cleanup()
     {
+        QLogicClock::SetSteadyFunction({});
         QLogicClock::SetNowFunction({});
         f.tearDown();
     }
@@ -125,6 +126,24 @@ private slots:
             showInPaneZero(answer[0]);
         }
         QCOMPARE(reported, shown);
+    }
+
+    // Stays run on the steady clock: the wall clock set forward or back ends no stay.
+    void wallClockChangesEndNoStay()
+    {
+        quint32 wall = 1000000;
+        QLogicClock::SetNowFunction([&wall] { return wall; });
+        QTaskInfo task;
+        task.windowCount = 1;
+        task.channels[0] = {camera(kDev, 1, 10), camera(kDev, 2, 10)};
+        f.logic->InitSchChannelRunInfo(task);
+        QCOMPARE(tick(100), QVector<int>{1});
+        showInPaneZero(1);
+        wall += 86400;
+        QCOMPARE(tick(101), QVector<int>{1});
+        wall -= 2 * 86400;
+        QCOMPARE(tick(102), QVector<int>{1});
+        QCOMPARE(tick(110), QVector<int>{2});
     }
 
     void paneWithoutAStreamMovesOnEveryTick()
