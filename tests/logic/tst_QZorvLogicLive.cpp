@@ -1,5 +1,7 @@
 #include "LiveLogicFixture.h"
 
+#include "JoiningThread.h"
+
 
 #include <atomic>
 #include <chrono>
@@ -239,26 +241,27 @@ private slots:
         std::atomic<bool> running{true};
         std::atomic<int> delivered{0};
         // Every stream ever handed out gets data from a thread of its own, as the SDK's would.
-        std::thread sdkThread([&] {
+        JoiningThread sdkThread([&] {
             const uint8_t block[] = {0, 0, 0, 1, 0x41};
             while (running) {
-                for (int32_t handle = 1001; handle < 1001 + 200; ++handle) {
-                    if (Sdk::deliverLiveData(handle, block, sizeof block))
+                for (const Sdk::RealPlayCall& play : Sdk::realPlays()) {
+                    if (play.handle != 0 && Sdk::deliverLiveData(play.handle, block, sizeof block))
                         ++delivered;
                 }
                 std::this_thread::yield();
             }
-        });
+        }, [&running] { running = false; });
         for (int round = 0; round < 40; ++round) {
             for (int pane = 0; pane < 4; ++pane)
                 logic.RealPlay(pane % 2 ? kDev : kOtherDev, (round + pane) % 3, pane, kWindow, round % 2);
             if (round % 3 == 0)
                 logic.StopRealWndPlay(round % 4, -1, false);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // Data reach the streams open in this round before the next changes them.
+            const int before = delivered.load();
+            QTRY_VERIFY_WITH_TIMEOUT(delivered.load() > before, 10000);
         }
         for (int pane = 0; pane < 4; ++pane)
             logic.StopRealWndPlay(pane, -1, false);
-        running = false;
         sdkThread.join();
 
         QVERIFY(delivered > 0);
