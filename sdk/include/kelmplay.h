@@ -34,7 +34,7 @@ KELMPLAY_STATIC_ASSERT(sizeof(PLAY_HWND) == sizeof(void*), "PLAY_HWND is pointer
 #define PLAY_BUF_VIDEO_RENDER 3 /* decoded pictures not yet shown, in frames */
 
 /* Fluency levels (PLAY_AdjustFluency): 0 shows each picture at once, 6 smooths the most. The live
- * picture queue holds level + 1 pictures; older ones are dropped. */
+ * picture queue holds level + 1 pictures; further behind, a live port goes on with the newest. */
 #define PLAY_FLUENCY_MIN 0
 #define PLAY_FLUENCY_DEFAULT 3
 #define PLAY_FLUENCY_MAX 6
@@ -88,7 +88,8 @@ typedef struct {
 KELMPLAY_STATIC_ASSERT(sizeof(PLAY_FRAME_HEADER) == 32, "PLAY_FRAME_HEADER is 32 bytes");
 
 /* Opening and closing a port. The mode is set while the port is closed. bufferSize is the input
- * buffer in bytes (16 KB to 64 MB); no stream header is needed (fileHeader may be NULL). */
+ * buffer in bytes (16 KB to 64 MB): it bounds the data waiting to be decoded, not the access unit
+ * still being received, which may be larger; no stream header is needed (fileHeader may be NULL). */
 KELMPLAY_API int32_t PLAY_SetStreamOpenMode(int32_t port, uint32_t mode);
 KELMPLAY_API int32_t PLAY_OpenStream(int32_t port, const uint8_t* fileHeader, uint32_t headerSize, uint32_t bufferSize);
 KELMPLAY_API int32_t PLAY_CloseStream(int32_t port); /* stops the port first when it plays */
@@ -98,7 +99,9 @@ KELMPLAY_API int32_t PLAY_CloseStream(int32_t port); /* stops the port first whe
 KELMPLAY_API int32_t PLAY_Play(int32_t port, PLAY_HWND window);
 KELMPLAY_API int32_t PLAY_Stop(int32_t port); /* ends decoding and destroys the child window */
 
-/* Feeds stream data. Returns 0 at once when the port is not open or the buffer cannot take all of it. */
+/* Feeds stream data. Returns 0 at once when the port is not open or, in file mode, the buffer cannot
+ * take all of it. A live port takes every block (one access unit each): when its buffer is full it drops
+ * what waits and every block up to the next key frame. */
 KELMPLAY_API int32_t PLAY_InputData(int32_t port, const uint8_t* data, uint32_t size);
 
 /* Playback control: pause 1 holds the picture, 0 resumes; one speed step faster or slower (file mode). */
