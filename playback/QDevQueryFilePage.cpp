@@ -64,6 +64,10 @@ QDevQueryFilePage::QDevQueryFilePage(QWidget* parent)
     QCommon::InitCalendarLanguage(ui->dateEdit);
     QCommon::SetDateEditCtrlRange(ui->dateEdit);
 
+    ui->cmbDevNa->setAccessibleName(QStringLiteral("Device"));
+    ui->cmbDevChnnl->setAccessibleName(QStringLiteral("Channel"));
+    ui->dateEdit->setAccessibleName(QStringLiteral("Date"));
+
     ui->btnAddChnnl->setEnabled(false);
     ui->btnDelChnnl->setEnabled(false);
 
