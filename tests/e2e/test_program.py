@@ -1,6 +1,8 @@
 """End-to-end tests of bin/ZorvClient beside devsim (see zorv_e2e.py)."""
 
+import datetime
 import os
+import subprocess
 import time
 import unittest
 
@@ -9,6 +11,11 @@ import pyatspi
 from zorv_e2e import Accessible, DirectoryWatch, Session, centre, extents, region_colours, wait_for
 
 SAMPLE_DEVICES = {"Entrance": "entrance", "Warehouse": "warehouse", "Office camera": "office"}
+
+
+def press(session, *keys):
+    """Keys through the XTest extension."""
+    subprocess.run(["xdotool", "key", "--delay", "80"] + list(keys), env=session.mouse.env, check=True)
 
 
 def answer_box(session, app, text, button="OK"):
@@ -118,6 +125,53 @@ class ProgramTest(unittest.TestCase):
         wait_for(lambda: region_colours(self.session.screenshot("zorvclient-live"), inner) > 20, 30,
                  "devsim's picture in pane 1")
         self.exit_with_ok(client, app)
+
+    def choose(self, app, combo, item):
+        """Opens a combo box of the playback window and clicks one of its entries."""
+        self.session.mouse.click(centre(combo))
+        self.session.mouse.click(centre(app.wait(name=item, role=pyatspi.ROLE_LIST_ITEM, timeout=10)))
+
+    def test_search_today_and_play_a_record(self):
+        client, app, _ = self.start()
+        items = self.device_tree_items(app)
+        self.session.mouse.click(centre(items["Entrance"]), repeat=2)
+        wait_for(lambda: self.session.devsim.logins("entrance"), 30, "the login of entrance")
+
+        self.session.mouse.click(centre(app.wait(name="Play Back", role=pyatspi.ROLE_PUSH_BUTTON)))
+        window = Accessible(app.wait(name="Playback", role=pyatspi.ROLE_DIALOG))
+        self.choose(window, window.wait(name="Device", role=pyatspi.ROLE_COMBO_BOX), "Entrance")
+        wait_for(lambda: window.find(name="Door", role=pyatspi.ROLE_COMBO_BOX), 10, "the first channel chosen")
+
+        # Today: one step up in the day of the date edit (the page opens on yesterday); Home goes to
+        # the year, Tab on to the month and the day.
+        self.session.mouse.click(centre(window.wait(name="Date")))
+        press(self.session, "Home", "Tab", "Tab", "Up")
+        today = datetime.date.today().strftime("%Y-%m-%d")
+
+        self.session.mouse.click(centre(window.wait(name="Search", role=pyatspi.ROLE_PUSH_BUTTON)))
+        answer_box(self.session, app, "Query succeeded.")
+        record = window.wait(contains=today, role=pyatspi.ROLE_TABLE_CELL, timeout=10)
+
+        pane = window.wait(name="Video pane 1")
+        self.session.mouse.click(centre(pane))  # select playback pane 1
+        self.session.mouse.click(centre(record), repeat=2)
+        x, y, w, h = extents(pane)
+        inner = (x + w // 4, y + h // 4, w // 2, h // 2)
+        wait_for(lambda: region_colours(self.session.screenshot("playback-playing"), inner) > 20, 30,
+                 "the recording's picture in playback pane 1")
+
+        self.session.mouse.click(centre(window.wait(name="Fast", role=pyatspi.ROLE_PUSH_BUTTON)))
+        time.sleep(2.5)  # the window titles its panes once a second: "X 2" in the screenshot
+        self.session.screenshot("playback-fast")
+
+        self.session.mouse.click(centre(window.wait(name="Stop", role=pyatspi.ROLE_PUSH_BUTTON)))
+        wait_for(lambda: region_colours(self.session.screenshot("playback-stopped"), inner) <= 3, 15,
+                 "playback pane 1 emptied")
+
+        self.session.mouse.click(centre(window.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
+        time.sleep(0.5)
+        self.exit_with_ok(client, app)
+
 
 
 if __name__ == "__main__":
