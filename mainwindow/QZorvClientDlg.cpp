@@ -244,6 +244,9 @@ void QZorvClientDlg::OnMsgAddReloginDev(quint32 deviceId, quint32 reason)
     if (reason != 0)
         return;
     QZorvLogic* logic = Logic();
+    // A late copy of the message must not log off a login that has replaced the lost one.
+    if (!logic->TakeLostLogin(deviceId))
+        return;
     logic->DeviceLogoff(deviceId, false);
     QDevInfo dev;
     logic->GetDevice(deviceId, dev);

@@ -114,6 +114,10 @@ private slots:
         dispatch(f.dlg(), MsgAddReloginDev, MainWindowFixture::kGate, 1); // not a lost connection
         QVERIFY(f.paneStream(2) != 0);
 
+        dispatch(f.dlg(), MsgAddReloginDev, MainWindowFixture::kGate, 0); // no loss reported: a stray copy
+        QVERIFY(f.paneStream(2) != 0);
+
+        QZorvLogic::DisConnectCallback(MainWindowFixture::kGateLogin, nullptr, 0, FakeNetSdk::initUser()); // lost
         dispatch(f.dlg(), MsgAddReloginDev, MainWindowFixture::kGate, 0);
         QCOMPARE(f.paneStream(2), 0);
         QDevInfo dev;
