@@ -84,6 +84,9 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     m_pUi->cmbStreamType->addItem(QObject::tr("Extra Stream"));
     m_pUi->txtDevNa->setEnabled(false);
     m_pUi->txtChnnlNa->setEnabled(false);
+    // The two camera fields are where channels are dropped: the drop goes to the dialog.
+    m_pUi->txtDevNa->setAcceptDrops(false);
+    m_pUi->txtChnnlNa->setAcceptDrops(false);
     m_pUi->txtTime->setValidator(new QIntValidator(m_pUi->txtTime));
     m_pUi->txtTime->setMaxLength(5);
     m_pUi->txtPreset->setValidator(new QIntValidator(m_pUi->txtPreset));
