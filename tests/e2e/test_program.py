@@ -2,64 +2,16 @@
 
 import datetime
 import os
-import subprocess
 import time
 import unittest
 
 import pyatspi
 
-from zorv_e2e import Accessible, DirectoryWatch, Session, centre, extents, region_colours, wait_for
-
-SAMPLE_DEVICES = {"Entrance": "entrance", "Warehouse": "warehouse", "Office camera": "office"}
-
-
-def press(session, *keys):
-    """Keys through the XTest extension."""
-    subprocess.run(["xdotool", "key", "--delay", "80"] + list(keys), env=session.mouse.env, check=True)
+from zorv_e2e import (SAMPLE_DEVICES, Accessible, ClientTestCase, DirectoryWatch, answer_box, centre, extents,
+                      region_colours, wait_for)
 
 
-def answer_box(session, app, text, button="OK"):
-    """Presses a button of the program's message box that shows text."""
-    wait_for(lambda: app.find(name=text) or app.find(contains=text), 20, "the box %r" % text)
-    session.mouse.click(centre(app.wait(name=button, role=pyatspi.ROLE_PUSH_BUTTON)))
-
-
-class ProgramTest(unittest.TestCase):
-    def setUp(self):
-        self.session = Session(self.id().split(".")[-1])
-        self.addCleanup(self.session.close)
-
-    def start(self):
-        client = self.session.start_client()
-        app = Accessible.application("ZorvClient", pid=client.pid)
-        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
-        return client, app, window
-
-    def device_tree_items(self, app):
-        """Expands the device-list panel and the type groups; the device items by title."""
-        tree = app.wait(role=pyatspi.ROLE_TREE)
-        panel = tree.parent
-
-        def tree_shown():  # the panel, collapsed to its title band, hides the tree below it
-            px, py, pw, ph = extents(panel)
-            tx, ty, tw, th = extents(tree)
-            return th > 0 and py + ph >= ty + th
-        if not tree_shown():
-            self.session.mouse.click(centre(app.wait(name="Device List", role=pyatspi.ROLE_LABEL)))
-            wait_for(tree_shown, 10, "the device list expanded")
-        for group in ("DVR", "NVR", "IPC"):
-            node = app.wait(name=group, role=pyatspi.ROLE_TABLE_CELL, timeout=10)
-            rows = tree.childCount
-            self.session.mouse.click(centre(node), repeat=2)
-            wait_for(lambda: tree.childCount > rows, 10, "the group %s expanded" % group)
-            time.sleep(0.5)  # the next double click must not join this one
-        return {title: app.wait(name=title, role=pyatspi.ROLE_TABLE_CELL, timeout=10) for title in SAMPLE_DEVICES}
-
-    def exit_with_ok(self, client, app):
-        self.session.mouse.click(centre(app.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
-        answer_box(self.session, app, "Are you sure to exit?")
-        self.assertEqual(client.wait(30), 0)
-
+class ProgramTest(ClientTestCase):
     def test_start_log_in_and_exit(self):
         watch = DirectoryWatch(self.session.app_dir, "Device.xml")
         self.addCleanup(watch.close)
@@ -145,7 +97,7 @@ class ProgramTest(unittest.TestCase):
         # Today: one step up in the day of the date edit (the page opens on yesterday); Home goes to
         # the year, Tab on to the month and the day.
         self.session.mouse.click(centre(window.wait(name="Date")))
-        press(self.session, "Home", "Tab", "Tab", "Up")
+        self.session.keyboard.key("Home", "Tab", "Tab", "Up")
         today = datetime.date.today().strftime("%Y-%m-%d")
 
         self.session.mouse.click(centre(window.wait(name="Search", role=pyatspi.ROLE_PUSH_BUTTON)))

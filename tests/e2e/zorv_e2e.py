@@ -12,7 +12,9 @@ import shutil
 import socket
 import struct
 import subprocess
+import tempfile
 import time
+import unittest
 import uuid
 
 import pyatspi
@@ -97,7 +99,9 @@ class Devsim:
     """devsim serving the sample devices, with its control socket and its log."""
 
     def __init__(self, app_dir):
-        self.socket_path = os.path.join(app_dir, "devsim.sock")
+        # A socket path must stay short (about 100 bytes), wherever the build folder is.
+        self.socket_dir = tempfile.mkdtemp(prefix="zorv-devsim-", dir="/tmp")
+        self.socket_path = os.path.join(self.socket_dir, "control.sock")
         self.log_path = os.path.join(app_dir, "devsim.log")
         self.process = subprocess.Popen(
             ["./devsim", "devsim.ini", "--control", self.socket_path, "--log", self.log_path],
@@ -145,6 +149,7 @@ class Devsim:
             except (OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        shutil.rmtree(self.socket_dir, ignore_errors=True)
 
 
 def screen_pixels(display, path):
@@ -258,6 +263,19 @@ class Mouse:
         self._run("mouseup", 1)
 
 
+class Keyboard:
+    """Real key presses through the XTest extension, to the window that has the focus."""
+
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+
+    def type(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "40", text], env=self.env, check=True)
+
+    def key(self, *names):
+        subprocess.run(["xdotool", "key", "--delay", "40"] + list(names), env=self.env, check=True)
+
+
 _at_spi_bus = None
 
 
@@ -329,6 +347,7 @@ class Session:
         retarget_device_list(os.path.join(self.app_dir, "Device.xml"),
                              {sample_ports[name]: port for name, port in self.devsim.devices.items()})
         self.mouse = Mouse(self.xvfb.display)
+        self.keyboard = Keyboard(self.xvfb.display)
         self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
         self.clients = []
 
@@ -354,3 +373,59 @@ class Session:
                 client.wait()
         self.devsim.stop()
         self.xvfb.stop()
+
+
+SAMPLE_DEVICES = {"Entrance": "entrance", "Warehouse": "warehouse", "Office camera": "office"}
+
+
+def answer_box(session, app, text, button="OK"):
+    """Presses a button of the program's message box that shows text (not a button of the same name
+    in another window)."""
+    shown = wait_for(lambda: app.find(name=text) or app.find(contains=text), 20, "the box %r" % text)
+    box = shown
+    while box is not None and box.getRole() not in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME):
+        box = box.parent
+    session.mouse.click(centre(Accessible(box if box is not None else app.app).wait(name=button,
+                                                                                   role=pyatspi.ROLE_PUSH_BUTTON)))
+
+
+class ClientTestCase(unittest.TestCase):
+    """What the end-to-end tests share: a session per test, the client started, the device tree
+    expanded, Exit answered."""
+
+    def setUp(self):
+        self.session = Session(self.id().split(".")[-1])
+        self.addCleanup(self.session.close)
+
+    def start(self):
+        client = self.session.start_client()
+        app = Accessible.application("ZorvClient", pid=client.pid)
+        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
+        return client, app, window
+
+    def device_tree_items(self, app):
+        """Expands the device-list panel and the type groups; the device items by title."""
+        tree = app.wait(role=pyatspi.ROLE_TREE)
+        panel = tree.parent
+
+        def tree_shown():  # the panel, collapsed to its title band, hides the tree below it
+            px, py, pw, ph = extents(panel)
+            tx, ty, tw, th = extents(tree)
+            return th > 0 and py + ph >= ty + th
+        if not tree_shown():
+            self.session.mouse.click(centre(app.wait(name="Device List", role=pyatspi.ROLE_LABEL)))
+            wait_for(tree_shown, 10, "the device list expanded")
+        for group in ("DVR", "NVR", "IPC"):
+            node = app.wait(name=group, role=pyatspi.ROLE_TABLE_CELL, timeout=10)
+            rows = tree.childCount
+            self.session.mouse.click(centre(node), repeat=2)
+            wait_for(lambda: tree.childCount > rows, 10, "the group %s expanded" % group)
+            time.sleep(0.5)  # the next double click must not join this one
+        return {title: app.wait(name=title, role=pyatspi.ROLE_TABLE_CELL, timeout=10) for title in SAMPLE_DEVICES}
+
+    def exit_with_ok(self, client, app):
+        # The title bar's Exit (other windows have an Exit of their own).
+        title_bar = Accessible(app.wait(name="Title bar"))
+        self.session.mouse.click(centre(title_bar.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
+        answer_box(self.session, app, "Are you sure to exit?")
+        self.assertEqual(client.wait(30), 0)
