@@ -399,8 +399,9 @@ class ClientTestCase(unittest.TestCase):
 
     def start(self):
         client = self.session.start_client()
-        app = Accessible.application("ZorvClient", pid=client.pid)
-        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
+        # Generous: a loaded machine (the whole suite runs in parallel) starts the program slowly.
+        app = Accessible.application("ZorvClient", pid=client.pid, timeout=60)
+        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG, timeout=60)
         return client, app, window
 
     def device_tree_items(self, app):
