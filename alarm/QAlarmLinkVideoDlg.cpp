@@ -77,9 +77,9 @@ QAlarmLinkVideoDlg::~QAlarmLinkVideoDlg()
     m_pPaneWall = nullptr;
 }
 
-bool QAlarmLinkVideoDlg::StayExpired(quint32 now, qint32 openTime, qint32 staySeconds)
+bool QAlarmLinkVideoDlg::StayExpired(quint32 now, quint32 shownAt, qint32 staySeconds)
 {
-    return now - quint32(openTime) >= quint32(staySeconds);
+    return now - shownAt >= quint32(qMax(0, staySeconds));
 }
 
 int QAlarmLinkVideoDlg::OpenAlarmLink(const AlarmLinkInfo& link)
@@ -166,12 +166,12 @@ void QAlarmLinkVideoDlg::on_update_alarmstate()
     QZorvLogic* logic = Logic();
     if (!logic)
         return;
-    const quint32 now = QLogicClock::Now();
+    const quint32 now = QLogicClock::Steady();
     for (int pane = 0; pane < logic->m_nAlarmWndCount; ++pane) {
         QWndOpenInfo info;
         if (logic->GetAlarmLinkWndOpenInfo(pane, info) != 0)
             continue;
-        if (info.nAlarmLinkState == 0 || !StayExpired(now, info.alarmLink.nOpenTime, info.alarmLink.nStay))
+        if (info.nAlarmLinkState == 0 || !StayExpired(now, info.nAlarmShownSteady, info.alarmLink.nStay))
             continue;
         if (!OpenNextPendingLink(pane)) {
             logic->StopAlarmWndPlay(pane, false);

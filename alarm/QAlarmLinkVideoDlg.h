@@ -28,9 +28,9 @@ public:
     void SetLoginQueue(QAutoRun* queue) { m_pLoginQueue = queue; }
     QPaneWall* GetPaneWall() const { return m_pPaneWall; }
 
-    // Whether a pane opened at openTime with that stay has expired at now (seconds; the difference is
-    // unsigned, so a clock set back ends the stay).
-    static bool StayExpired(quint32 now, qint32 openTime, qint32 staySeconds);
+    // Whether a pane shown at shownAt with that stay has expired at now (seconds of the logic's steady
+    // clock, so setting the system clock neither ends nor stretches a stay).
+    static bool StayExpired(quint32 now, quint32 shownAt, qint32 staySeconds);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -62,8 +62,10 @@ class tst_QAlarmLinkVideoDlg : public QObject
 private:
     WindowLogicFixture f;
     std::unique_ptr<QAlarmLinkVideoDlg> dlg;
-    quint32 now = 1700000000;
+    quint32 now = 1700000000; // the wall clock
+    quint32 steady = 5000;    // the steady clock stays are measured on
     QLogicClock::NowFunction oldClock;
+    QLogicClock::NowFunction oldSteady;
 
     QWndOpenInfo pane(int index)
     {
@@ -112,6 +114,7 @@ private slots:
     {
         f.setUp();
         oldClock = QLogicClock::SetNowFunction([this] { return now; });
+        oldSteady = QLogicClock::SetSteadyFunction([this] { return steady; });
         f.addLoggedInDevice(kAlarmDev, "Gate", 4, 11);
         f.addLoggedInDevice(kCameraDev, "Hall", 8, 12);
         dlg = std::make_unique<QAlarmLinkVideoDlg>(nullptr);
@@ -123,6 +126,7 @@ private slots:
         dlg.reset();
         f.tearDown();
         QLogicClock::SetNowFunction(oldClock);
+        QLogicClock::SetSteadyFunction(oldSteady);
     }
 
     void linkOpensInAFreePaneWithItsPreset()
@@ -186,7 +190,6 @@ private slots:
         QTest::newRow("stay 0") << 0 << 0 << true;
         QTest::newRow("not yet") << 10 << 9 << false;
         QTest::newRow("reached") << 10 << 10 << true;
-        QTest::newRow("clock set back") << 10 << -100 << true;
     }
     void stayEndsAtTheNextTick()
     {
@@ -194,9 +197,24 @@ private slots:
         QFETCH(int, elapsed);
         QFETCH(bool, released);
         dlg->OpenAlarmLink(Link(1, 0, 3, 255, stay));
-        now += quint32(elapsed);
+        steady += quint32(elapsed);
         tick();
         QCOMPARE(pane(0).channels[0].lHandle == 0, released);
+    }
+
+    void settingTheSystemClockKeepsTheStay()
+    {
+        dlg->OpenAlarmLink(Link(1, 0, 3, 255, 10));
+        now -= 3600; // set back an hour
+        steady += 5;
+        tick();
+        QVERIFY(pane(0).channels[0].lHandle != 0);
+        now += 7200; // and forward two
+        tick();
+        QVERIFY(pane(0).channels[0].lHandle != 0);
+        steady += 5;
+        tick();
+        QCOMPARE(pane(0).channels[0].lHandle, 0);
     }
 
     void expiredPaneTakesTheOldestPendingLink()
@@ -204,7 +222,7 @@ private slots:
         fillFourPanes();
         dlg->OpenAlarmLink(Link(5, 2));
         dlg->OpenAlarmLink(Link(6, 3));
-        now += 10;
+        steady += 10;
         tick(); // all four expire: two take the pending links in order, two are freed
         QVERIFY(shows(0, Link(5, 2)));
         QVERIFY(shows(1, Link(6, 3)));
