@@ -18,6 +18,14 @@ class AlarmTest(ClientTestCase):
             wait_for(lambda: self.session.devsim.logins(device), 30, "the login of %s" % device)
             time.sleep(0.5)  # the next double click must not join this one
 
+    def enter_beside(self, where, label, text, offset=60, confirm=True):
+        """Clicks the box beside a label (a combo box or a field), types text, and confirms it."""
+        x, y, w, h = extents(where.wait(name=label, role=pyatspi.ROLE_LABEL))
+        self.session.mouse.click((x + w + offset, y + h // 2))
+        self.session.keyboard.type(text)
+        if confirm:
+            self.session.keyboard.key("Return")
+
     def raise_until(self, device, kind, index, shown):
         """Raises the alarm on devsim until shown() holds (the device listens for messages a moment
         after its login)."""
@@ -54,16 +62,8 @@ class AlarmTest(ClientTestCase):
         self.session.mouse.click(centre(app.wait(name="Search", role=pyatspi.ROLE_CHECK_BOX)))
         wait_for(lambda: app.find(contains="External Alarm", role=pyatspi.ROLE_TABLE_CELL) is None, 10,
                  "the table emptied for the search")
-        device = app.wait(name="Device:", role=pyatspi.ROLE_LABEL)
-        dx, dy, dw, dh = extents(device)
-        self.session.mouse.click((dx + dw + 60, dy + dh // 2))  # the device box beside its label
-        self.session.keyboard.type("Entrance")
-        self.session.keyboard.key("Return")
-        kind = app.wait(name="Type:", role=pyatspi.ROLE_LABEL)
-        kx, ky, kw, kh = extents(kind)
-        self.session.mouse.click((kx + kw + 60, ky + kh // 2))
-        self.session.keyboard.type("External")
-        self.session.keyboard.key("Return")
+        self.enter_beside(app, "Device:", "Entrance")
+        self.enter_beside(app, "Type:", "External")
         self.session.mouse.click(centre(app.wait(name="Search", role=pyatspi.ROLE_PUSH_BUTTON)))
         row = app.wait(contains="External Alarm", role=pyatspi.ROLE_TABLE_CELL, timeout=20)
         self.assertIn("Entrance", row.name)
@@ -94,15 +94,8 @@ class AlarmTest(ClientTestCase):
         self.session.mouse.click(centre(contact))
         add = dialog.wait(name="Add", role=pyatspi.ROLE_PUSH_BUTTON)
         wait_for(lambda: add.getState().contains(pyatspi.STATE_ENABLED), 10, "the alarm input selected")
-        label = dialog.wait(name="Channel:", role=pyatspi.ROLE_LABEL)
-        lx, ly, lw, lh = extents(label)
-        self.session.mouse.click((lx + lw + 60, ly + lh // 2))  # the camera box beside its label
-        self.session.keyboard.type("Office camera_Office")
-        self.session.keyboard.key("Return")
-        preset = dialog.wait(name="Preset:", role=pyatspi.ROLE_LABEL)
-        px, py, pw, ph = extents(preset)
-        self.session.mouse.click((px + pw + 30, py + ph // 2))
-        self.session.keyboard.type("2")
+        self.enter_beside(dialog, "Channel:", "Office camera_Office")
+        self.enter_beside(dialog, "Preset:", "2", offset=30, confirm=False)
         self.session.mouse.click(centre(dialog.wait(name="Add", role=pyatspi.ROLE_PUSH_BUTTON)))
         dialog.wait(name="10030000", role=pyatspi.ROLE_TABLE_CELL, timeout=10)
 
