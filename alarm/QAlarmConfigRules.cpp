@@ -34,6 +34,11 @@ int QAlarmConfigRules::AlarmTypeAt(int nodeKind, int index)
     return index >= 0 && index < types.size() ? types[index] : -1;
 }
 
+bool QAlarmConfigRules::IsExcludedDeviceType(const char* deviceType, const QVector<QString>& excluded)
+{
+    return excluded.contains(QString::fromUtf8(deviceType));
+}
+
 bool QAlarmConfigRules::ToInt(const QString& text, int* value)
 {
     bool ok = false;

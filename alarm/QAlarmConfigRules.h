@@ -60,6 +60,9 @@ public:
                                    int presetMin, int presetMax, XMLAlarmPolicy& policy);
     static QString PolicyCheckMessage(PolicyCheck check, int presetMin, int presetMax);
     static QString TooManyCamerasMessage();
+    // Whether the alarm configuration leaves out devices of that type text (exact, case-sensitive match
+    // with one of the excluded types).
+    static bool IsExcludedDeviceType(const char* deviceType, const QVector<QString>& excluded);
     // Whether a text is a decimal integer, and its value.
     static bool ToInt(const QString& text, int* value);
 };

@@ -2,6 +2,7 @@
 
 #include "ui_QAlarmEnablePage.h"
 
+#include "QAlarmConfigRules.h"
 #include "QCheckBoxHeader.h"
 #include "QDevInfo.h"
 #include "QSystemInfo.h"
@@ -17,17 +18,6 @@ namespace {
 QByteArray DeviceKey(quint32 id)
 {
     return QByteArray::number(id);
-}
-
-// Whether the device type is one the alarm configuration leaves out.
-bool IsExcludedType(const char* deviceType)
-{
-    const QString type = QString::fromUtf8(deviceType);
-    for (const QString& excluded : Singleton<QSystemInfo>::instance()->specialSetting.vecDonotAlarmCfgDevType) {
-        if (type == excluded)
-            return true;
-    }
-    return false;
 }
 
 QStandardItem* CheckItem(bool checked)
@@ -85,7 +75,8 @@ void QAlarmEnablePage::Init()
     if (logic)
         logic->GetAllDevice(devices);
     for (const QDevInfo& dev : devices) {
-        if (IsExcludedType(dev.szDevType))
+        if (QAlarmConfigRules::IsExcludedDeviceType(
+                dev.szDevType, Singleton<QSystemInfo>::instance()->specialSetting.vecDonotAlarmCfgDevType))
             continue;
         auto* item = new QListWidgetItem(dev.strTitle, m_ui->lstDev);
         item->setData(Qt::UserRole, dev.nDevId);

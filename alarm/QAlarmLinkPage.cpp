@@ -26,16 +26,6 @@ const _specialsetting_tag& Special()
     return Singleton<QSystemInfo>::instance()->specialSetting;
 }
 
-bool IsExcludedType(const char* deviceType)
-{
-    const QString type = QString::fromUtf8(deviceType);
-    for (const QString& excluded : Special().vecDonotAlarmCfgDevType) {
-        if (type == excluded)
-            return true;
-    }
-    return false;
-}
-
 QIcon Icon(const char* name)
 {
     return QIconManager::instance()->value(QString::fromLatin1(name));
@@ -108,7 +98,7 @@ void QAlarmLinkPage::CreateAlarmDevListAndCameraList()
     QVector<QDevInfo> devices;
     logic->GetAllDevice(devices);
     for (const QDevInfo& dev : devices) {
-        if (IsExcludedType(dev.szDevType))
+        if (QAlarmConfigRules::IsExcludedDeviceType(dev.szDevType, Special().vecDonotAlarmCfgDevType))
             continue;
         auto* device = new QTreeWidgetItem(tree, QStringList(dev.strTitle));
         device->setIcon(0, Icon("DVRConnected"));

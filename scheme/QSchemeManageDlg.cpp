@@ -264,42 +264,39 @@ void QSchemeManageDlg::on_btnTaskModify_clicked() { TaskInfoAddOrUpdate(EditModi
 void QSchemeManageDlg::on_btnProjectNew_clicked() { ProjectInfoAddOrUpdate(EditNew); }
 void QSchemeManageDlg::on_btnProjectModify_clicked() { ProjectInfoAddOrUpdate(EditModify); }
 
-void QSchemeManageDlg::on_btnTaskDelete_clicked()
+void QSchemeManageDlg::DeleteSelected(QListWidget* list, QAbstractItemModel* details, bool task)
 {
-    QListWidgetItem* item = m_ui->lstCtrlTask->currentItem();
+    QListWidgetItem* item = list->currentItem();
     if (!item)
         return;
     const QSysRuntimeInfo& run = Logic()->m_sysRuntimeInfo;
-    const QString refusal = TaskChangeRefusal(true, item->text(), run.nRunState, run.strTaskName);
+    const QString refusal = task ? TaskChangeRefusal(true, item->text(), run.nRunState, run.strTaskName)
+                                 : ProjectChangeRefusal(true, item->text(), run.nRunState, run.strProjectName);
     if (!refusal.isEmpty()) {
         QCommon::ShowMsgInfo(this, refusal, QCommon::MsgOk);
         return;
     }
-    if (Logic()->m_schemeTask.DelTaskInfo(item->text()) != 0)
+    QSchemeTask& store = Logic()->m_schemeTask;
+    if ((task ? store.DelTaskInfo(item->text()) : store.DelProject(item->text())) != 0)
         return;
-    delete m_ui->lstCtrlTask->takeItem(m_ui->lstCtrlTask->row(item));
-    m_pTaskModel->removeRows(0, m_pTaskModel->rowCount());
-    if (m_ui->lstCtrlTask->currentRow() >= 0)
-        ShowSelectRowTaskInfo(m_ui->lstCtrlTask->currentRow());
+    delete list->takeItem(list->row(item));
+    details->removeRows(0, details->rowCount());
+    if (list->currentRow() < 0)
+        return;
+    if (task)
+        ShowSelectRowTaskInfo(list->currentRow());
+    else
+        ShowSelectRowProjectInfo(list->currentRow());
+}
+
+void QSchemeManageDlg::on_btnTaskDelete_clicked()
+{
+    DeleteSelected(m_ui->lstCtrlTask, m_pTaskModel, true);
 }
 
 void QSchemeManageDlg::on_btnProjectDelete_clicked()
 {
-    QListWidgetItem* item = m_ui->lstCtrlProject->currentItem();
-    if (!item)
-        return;
-    const QSysRuntimeInfo& run = Logic()->m_sysRuntimeInfo;
-    const QString refusal = ProjectChangeRefusal(true, item->text(), run.nRunState, run.strProjectName);
-    if (!refusal.isEmpty()) {
-        QCommon::ShowMsgInfo(this, refusal, QCommon::MsgOk);
-        return;
-    }
-    if (Logic()->m_schemeTask.DelProject(item->text()) != 0)
-        return;
-    delete m_ui->lstCtrlProject->takeItem(m_ui->lstCtrlProject->row(item));
-    m_pProjectModel->removeRows(0, m_pProjectModel->rowCount());
-    if (m_ui->lstCtrlProject->currentRow() >= 0)
-        ShowSelectRowProjectInfo(m_ui->lstCtrlProject->currentRow());
+    DeleteSelected(m_ui->lstCtrlProject, m_pProjectModel, false);
 }
 
 void QSchemeManageDlg::HideEditors()

@@ -6,6 +6,7 @@
 
 class PixmapButtonEx;
 class QAbstractItemModel;
+class QListWidget;
 class QProjectEditDlg;
 class QTaskEditDlg;
 class Ui_QSchemeManageDlg;
@@ -60,6 +61,8 @@ private:
     bool setTaskTableData(const int& row, const int& column, const QVariant& value, int role);
     bool setProjectTableData(const int& row, const int& column, const QVariant& value, int role);
     void HideEditors();
+    // Delete of the selected task (task) or project, after the run check.
+    void DeleteSelected(QListWidget* list, QAbstractItemModel* details, bool task);
 
     Ui_QSchemeManageDlg* m_ui;
     PixmapButtonEx* m_pCloseButton = nullptr;
