@@ -207,15 +207,10 @@ void QAlarmLinkVideoDlg::resizeEvent(QResizeEvent* event)
 {
     QDlgSkin::resizeEvent(event);
     const _skin_alarm_linkvideo_dlg_setting_tag& skin = Skin();
-    const int shift = width() - QCommon::StringToSize(skin.AlarmLinkVideo_MainSettings_MainWindow_Size).width();
-    m_pExitButton->setGeometry(QCommon::StringToRect(skin.AlarmLinkVideo_MainButtons_Close_Position).translated(shift, 0));
-    m_pSwitchButton->setGeometry(
-        QCommon::StringToRect(skin.AlarmLinkVideo_MainButtons_SizeSwitch_Position).translated(shift, 0));
+    placeTitleButtons(m_pExitButton, skin.AlarmLinkVideo_MainButtons_Close_Position, m_pSwitchButton,
+                      skin.AlarmLinkVideo_MainButtons_SizeSwitch_Position);
     m_pPaneWall->_SetGeometry(QRect(QPoint(17, 40), QPoint(width() - 21, height() - 21)));
-    if (isMaximizedState())
-        setRoundMask(4, 5);
-    else
-        setRoundMask(5, 7);
+    applyStateRoundMask();
 }
 
 void QAlarmLinkVideoDlg::paintEvent(QPaintEvent* event)

@@ -396,14 +396,9 @@ void QDevAlarmHistoryDlg::resizeEvent(QResizeEvent* event)
 {
     QDlgSkin::resizeEvent(event);
     const _skinalarmhistory_tag& skin = Skin();
-    const int shift = width() - QCommon::StringToSize(skin.AlarmHistory_MainSettings_MainWindow_Size).width();
-    m_pExitButton->setGeometry(QCommon::StringToRect(skin.AlarmHistory_MainButtons_Close_Position).translated(shift, 0));
-    m_pSwitchButton->setGeometry(
-        QCommon::StringToRect(skin.AlarmHistory_MainButtons_SizeSwitch_Position).translated(shift, 0));
-    if (isMaximizedState())
-        setRoundMask(4, 5);
-    else
-        setRoundMask(5, 7);
+    placeTitleButtons(m_pExitButton, skin.AlarmHistory_MainButtons_Close_Position, m_pSwitchButton,
+                      skin.AlarmHistory_MainButtons_SizeSwitch_Position);
+    applyStateRoundMask();
 }
 
 void QDevAlarmHistoryDlg::mouseDoubleClickEvent(QMouseEvent* event)

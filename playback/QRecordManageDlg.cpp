@@ -185,8 +185,5 @@ void QRecordManageDlg::resizeEvent(QResizeEvent* event)
     m_pTabWidget->setGeometry(layout.tabWidget);
     m_pPaneWall->_SetGeometry(layout.grid);
     m_pControlBar->move(layout.controlBar);
-    if (isMaximizedState())
-        setRoundMask(4, 5);
-    else
-        setRoundMask(5, 7);
+    applyStateRoundMask();
 }

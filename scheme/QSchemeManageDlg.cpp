@@ -336,11 +336,7 @@ void QSchemeManageDlg::resizeEvent(QResizeEvent* event)
 {
     QDlgSkin::resizeEvent(event);
     const _skinschememanage_tag& skin = Skin();
-    const int dx = width() - QCommon::StringToSize(skin.SCHMGE_MainSettings_MainWindow_Size).width();
-    m_pCloseButton->setGeometry(QCommon::StringToRect(skin.SCHMGE_MainButtons_Close_Position).translated(dx, 0));
-    m_pSwitchButton->setGeometry(QCommon::StringToRect(skin.SCHMGE_MainButtons_SizeSwitch_Position).translated(dx, 0));
-    if (isMaximizedState())
-        setRoundMask(4, 5);
-    else
-        setRoundMask(5, 7);
+    placeTitleButtons(m_pCloseButton, skin.SCHMGE_MainButtons_Close_Position, m_pSwitchButton,
+                      skin.SCHMGE_MainButtons_SizeSwitch_Position);
+    applyStateRoundMask();
 }

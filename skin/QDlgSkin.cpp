@@ -102,6 +102,22 @@ void QDlgSkin::setRoundMask(int xRnd, int yRnd)
     setMask(QRegion(polygon, Qt::OddEvenFill));
 }
 
+void QDlgSkin::placeTitleButtons(QWidget* closeButton, const QString& closeRect, QWidget* switchButton,
+                                 const QString& switchRect)
+{
+    const int shift = width() - m_szSkin.width();
+    closeButton->setGeometry(QCommon::StringToRect(closeRect).translated(shift, 0));
+    switchButton->setGeometry(QCommon::StringToRect(switchRect).translated(shift, 0));
+}
+
+void QDlgSkin::applyStateRoundMask()
+{
+    if (m_bMaximized)
+        setRoundMask(4, 5);
+    else
+        setRoundMask(5, 7);
+}
+
 QLabel* QDlgSkin::CreateLabel(const QRect& rect, const QString& text, const QColor& textColour,
                               const QColor& backColour)
 {

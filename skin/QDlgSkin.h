@@ -37,6 +37,12 @@ public:
     void setWndMoveable(QDlgSkin* target, bool moveable);
     // Masks the window to a rounded rectangle of its current size (roundness in percent).
     void setRoundMask(int xRnd, int yRnd);
+    // For a window that switches size: the close and size-switch buttons keep their distance from the
+    // right edge (their skin rectangles are laid out for the skin's width)...
+    void placeTitleButtons(QWidget* closeButton, const QString& closeRect, QWidget* switchButton,
+                           const QString& switchRect);
+    // ...and the corners keep the roundness of the state the window is in.
+    void applyStateRoundMask();
 
     QLabel* CreateLabel(const QRect& rect, const QString& text, const QColor& textColour = QColor(),
                         const QColor& backColour = QColor());
