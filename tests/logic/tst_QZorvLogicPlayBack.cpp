@@ -259,37 +259,37 @@ private slots:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<uint>("sizeKB");
-        QTest::addColumn<uint>("total");
         QTest::addColumn<int>("value");
         QTest::addColumn<uint>("timeOffset");
         QTest::addColumn<uint>("sizeOffset");
         QTest::addColumn<uint>("dataLen");
         const uint none = 0xFFFFFFFFu;
-        QTest::newRow("half of 1000 KB") << 2 << 1000u << 1000u << 50 << none << 500u << 500u * 1024u;
-        QTest::newRow("a third of 1000 KB") << 2 << 1000u << 1000u << 33 << none << 330u << 330u * 1024u;
-        QTest::newRow("start") << 2 << 1000u << 1000u << 0 << none << 0u << 0u;
-        QTest::newRow("over 100 is the end") << 2 << 1000u << 1000u << 150 << none << 1000u << 1000u * 1024u;
-        QTest::newRow("negative is the start") << 2 << 1000u << 1000u << -20 << none << 0u << 0u;
+        QTest::newRow("half of 1000 KB") << 2 << 1000u << 50 << none << 500u << 500u * 1024u;
+        QTest::newRow("a third of 1000 KB") << 2 << 1000u << 33 << none << 330u << 330u * 1024u;
+        QTest::newRow("start") << 2 << 1000u << 0 << none << 0u << 0u;
+        QTest::newRow("over 100 is the end") << 2 << 1000u << 150 << none << 1000u << 1000u * 1024u;
+        QTest::newRow("negative is the start") << 2 << 1000u << -20 << none << 0u << 0u;
         // 100 x 50,000,000 does not fit 32 bits; the bytes fed saturate.
-        QTest::newRow("file of 50 GB") << 2 << 50000000u << 50000000u << 100 << none << 50000000u << 0xFFFFFFFFu;
-        QTest::newRow("half of an hour") << 7 << 1000u << 3600u << 50 << 1800u << none << 1800u;
-        QTest::newRow("time over 100") << 7 << 1000u << 3600u << 101 << 3600u << none << 3600u;
-        QTest::newRow("time of a huge total") << 7 << 1000u << 0x7FFFFFF0u << 100 << 0x7FFFFFF0u << none
-                                              << 0x7FFFFFF0u;
+        QTest::newRow("file of 50 GB") << 2 << 50000000u << 100 << none << 50000000u << 0xFFFFFFFFu;
+        // By time: a percentage of the total the position callback reported, for a play by file the
+        // file's size in KB.
+        QTest::newRow("time, half of the total") << 7 << 1200u << 50 << 600u << none << 600u;
+        QTest::newRow("time over 100") << 7 << 1200u << 101 << 1200u << none << 1200u;
+        QTest::newRow("time of a huge total") << 7 << 0x7FFFFFF0u << 100 << 0x7FFFFFF0u << none << 0x7FFFFFF0u;
     }
 
     void seekMapping()
     {
         QFETCH(int, command);
         QFETCH(uint, sizeKB);
-        QFETCH(uint, total);
         QFETCH(int, value);
         QFETCH(uint, timeOffset);
         QFETCH(uint, sizeOffset);
         QFETCH(uint, dataLen);
         const int32_t handle = playInPaneZero(sizeKB);
         QVERIFY(handle != 0);
-        QVERIFY(Sdk::deliverPosition(handle, total, 1)); // playing, not at its end
+        // What the SDK reports for a play by file: the file's size in KB, and the KB played so far.
+        QVERIFY(Sdk::deliverPosition(handle, sizeKB, 1));
         const int port = f.slot(0).nDecoderPort;
         FakePlay::clearCalls();
 
