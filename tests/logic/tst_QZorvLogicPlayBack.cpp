@@ -307,6 +307,43 @@ private slots:
                                            "PLAY_ResetBuffer"}));
     }
 
+    void dataDuringASeekAreRefused_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<uint>("dataLen");
+        QTest::newRow("by size") << 2 << 500u * 1024u;
+        QTest::newRow("by time") << 7 << 500u;
+    }
+
+    // A block the SDK offers while the seek is being sent belongs to the old position: it is refused,
+    // so the player gets nothing before its reset and the count starts at the offset.
+    void dataDuringASeekAreRefused()
+    {
+        QFETCH(int, command);
+        QFETCH(uint, dataLen);
+        const int32_t handle = playInPaneZero();
+        QVERIFY(Sdk::deliverPosition(handle, 1000, 100));
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 1);
+        const int port = f.slot(0).nDecoderPort;
+        std::atomic<int> duringSeek{-2};
+        Sdk::onCall("CLIENT_SeekPlayBack", [&] {
+            // Offered only with no pane lock held; otherwise the callback would wait for this thread.
+            duringSeek = QHeldLocks::Held().empty() ? Sdk::offerPlayData(handle, kBlock, sizeof kBlock) : -3;
+        });
+        FakePlay::clearCalls();
+
+        QCOMPARE(f.logic->RunPlayBackCommand(0, command, 50), 0);
+        QCOMPARE(Sdk::seekCalls().size(), size_t(1));
+        QCOMPARE(duringSeek.load(), 0);
+        QCOMPARE(FakePlay::count("PLAY_InputData"), 0);
+        QCOMPARE(f.slot(0).nDataLen, uint32_t(dataLen));
+
+        // Offered again after the reset, it is taken and counted from the offset.
+        QCOMPARE(Sdk::offerPlayData(handle, kBlock, sizeof kBlock), 1);
+        QCOMPARE(FakePlay::functionsOnPort(port).back(), std::string("PLAY_InputData"));
+        QCOMPARE(f.slot(0).nDataLen, uint32_t(dataLen + sizeof kBlock));
+    }
+
     void seekRestartsAFinishedPlay_data()
     {
         QTest::addColumn<int>("command");
