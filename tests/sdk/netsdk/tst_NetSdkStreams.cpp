@@ -7,6 +7,7 @@
 #include "kelmplay.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -138,7 +139,10 @@ void tst_NetSdkStreams::liveStreamDeliversDecodableFrames()
     QFETCH(QSize, size);
     const int32_t stream = CLIENT_RealPlayEx(m_login, 1, 0, playType);
     QVERIFY(stream);
-    QTest::qWait(100); // units arrive before the callback is set
+    // Units arrive before the callback is set: a second read counted, so the first one was held.
+    QTRY_VERIFY(CLIENT_GetStatiscFlux(m_login, stream) > 0);
+    const int32_t firstRead = CLIENT_GetStatiscFlux(m_login, stream);
+    QTRY_VERIFY(CLIENT_GetStatiscFlux(m_login, stream) != firstRead);
     QCOMPARE(CLIENT_SetRealDataCallBack(stream, SdkEvents::CALLBACK_live, 0), 1);
     QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::LiveData, stream, 30));
     H264Probe probe;
@@ -337,25 +341,50 @@ void tst_NetSdkStreams::stopPlaybackDuringCallback()
 {
     const auto files = records(0);
     QVERIFY(!files.isEmpty());
+    std::atomic<int32_t> first{0};
     std::atomic<bool> inside{false};
+    std::atomic<bool> sawStop{false};
     std::atomic<int> afterStop{0};
     std::atomic<bool> stopped{false};
-    SdkEvents::instance().setPlayAnswer([&](int32_t) {
+    SdkEvents::instance().setPlayAnswer([&](int32_t play) {
+        int32_t none = 0;
+        first.compare_exchange_strong(none, play);
+        if (play != first)
+            return 1;
         if (stopped)
             ++afterStop;
         inside = true;
-        QThread::msleep(100);
+        // A play being stopped is no longer known to the SDK (a known one answers a seek to
+        // nowhere with a parameter error): stay until then, and a while longer, so the stop
+        // finds this callback running.
+        const QDeadlineTimer deadline(20000);
+        while (!sawStop && !deadline.hasExpired()) {
+            CLIENT_SeekPlayBack(play, 0xFFFFFFFFu, 0xFFFFFFFFu);
+            if (CLIENT_GetLastError() == KELM_NET_ERROR_HANDLE)
+                sawStop = true;
+            else
+                QThread::msleep(2);
+        }
+        QThread::msleep(50);
         inside = false;
         return 1;
     });
     const int32_t play = CLIENT_PlayBackByRecordFileEx(m_login, &files.first(), 0, nullptr, 0, SdkEvents::CALLBACK_play, 0);
     QVERIFY(play);
     QTRY_VERIFY(inside.load());
+    QCOMPARE(first.load(), play);
     QCOMPARE(CLIENT_StopPlayBack(play), 1);
     stopped = true;
+    QVERIFY(sawStop.load());
     QVERIFY(!inside.load());
-    QTest::qWait(300);
+    // A play started after the stop delivers its blocks; the stopped one delivers none meanwhile.
+    const int before = SdkEvents::instance().of(SdkEvent::PlayData, play).size();
+    const int32_t later = CLIENT_PlayBackByRecordFileEx(m_login, &files.first(), 0, nullptr, 0, SdkEvents::CALLBACK_play, 0);
+    QVERIFY(later);
+    QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::PlayData, later, 5));
     QCOMPARE(afterStop.load(), 0);
+    QCOMPARE(SdkEvents::instance().of(SdkEvent::PlayData, play).size(), before);
+    QCOMPARE(CLIENT_StopPlayBack(later), 1);
 }
 
 void tst_NetSdkStreams::droppedPlaybackReportsSubDisconnect()
@@ -418,9 +447,21 @@ void tst_NetSdkStreams::cleanupWithStreamsOpen()
     QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::PlayData, play, 3));
     CLIENT_Cleanup();
     const int count = SdkEvents::instance().all().size();
+    // A login made afresh, with the same callbacks, gets the alarm: by then the old login would have
+    // had it too and the old streams would have delivered more. Nothing comes for any of them.
+    SdkEvents::registerGlobalCallbacks();
+    int32_t error = -1;
+    const int32_t fresh = CLIENT_LoginEx("127.0.0.1", m_sim.port(QStringLiteral("cam")), "admin", "admin", 0, nullptr,
+                                         nullptr, &error);
+    QVERIFY(fresh);
+    QCOMPARE(CLIENT_StartListenEx(fresh), 1);
     QCOMPARE(m_sim.command(QStringLiteral("alarm cam motion 0 1")), QStringLiteral("ok"));
-    QTest::qWait(300);
-    QCOMPARE(SdkEvents::instance().all().size(), count);
+    QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Message, fresh, 1));
+    const auto events = SdkEvents::instance().all();
+    for (int i = count; i < events.size(); ++i) {
+        QCOMPARE(int(events[i].kind), int(SdkEvent::Message));
+        QCOMPARE(events[i].handle, fresh);
+    }
     QCOMPARE(CLIENT_StopRealPlay(streams.first()), 0);
     QCOMPARE(CLIENT_Logout(m_login), 0);
 }
