@@ -356,13 +356,24 @@ void tst_NetSdkControl::deviceMessagesInBothForms()
 
 void tst_NetSdkControl::logoutWaitsForMessageCallback()
 {
+    static std::atomic<int32_t> watched{0};
     static std::atomic<int> inside{0};
     static std::atomic<int> after{0};
     static std::atomic<bool> loggingOut{false};
     static std::atomic<bool> loggedOut{false};
-    // The callback stays inside until the logout has begun (however late the test thread gets to
-    // it), then a while longer, so the logout finds it running.
-    CLIENT_SetDVRMessCallBack([](int32_t, int32_t, char*, uint32_t, char*, int32_t, uintptr_t) -> int32_t {
+    // The callback of the watched login stays inside until the logout has begun (however late the
+    // test thread gets to it), then a while longer, so the logout finds it running. Messages of other
+    // logins are recorded.
+    CLIENT_SetDVRMessCallBack([](int32_t command, int32_t login, char* body, uint32_t length, char*, int32_t,
+                                 uintptr_t) -> int32_t {
+        if (login != watched) {
+            SdkEvent e{SdkEvent::Message};
+            e.handle = login;
+            e.other = command;
+            e.bytes = QByteArray(body, int(length));
+            SdkEvents::instance().add(e);
+            return 1;
+        }
         if (loggedOut)
             ++after;
         ++inside;
@@ -375,6 +386,7 @@ void tst_NetSdkControl::logoutWaitsForMessageCallback()
     }, 0);
     const int32_t h = login();
     QVERIFY(h);
+    watched = h;
     QCOMPARE(CLIENT_StartListenEx(h), 1);
     QCOMPARE(m_sim.command(QStringLiteral("alarm hall loss 0 1")), QStringLiteral("ok"));
     QCOMPARE(m_sim.command(QStringLiteral("alarm hall loss 1 1")), QStringLiteral("ok"));
@@ -383,7 +395,13 @@ void tst_NetSdkControl::logoutWaitsForMessageCallback()
     QCOMPARE(CLIENT_Logout(m_logins.takeLast()), 1);
     loggedOut = true;
     QCOMPARE(inside.load(), 0);
-    QTest::qWait(700);
+    // A login made now gets the next message; the one logged out got neither that nor the one queued
+    // behind the message it was handling.
+    const int32_t other = login();
+    QVERIFY(other);
+    QCOMPARE(CLIENT_StartListenEx(other), 1);
+    QCOMPARE(m_sim.command(QStringLiteral("alarm hall loss 2 1")), QStringLiteral("ok"));
+    QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Message, other, 1));
     QCOMPARE(after.load(), 0);
     SdkEvents::registerGlobalCallbacks();
 }
@@ -397,13 +415,15 @@ void tst_NetSdkControl::droppedControlConnectionReportsDisconnect()
     QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Disconnect, h, 1));
     const SdkEvent e = SdkEvents::instance().of(SdkEvent::Disconnect, h).first();
     QVERIFY(e.thread != std::this_thread::get_id());
-    QTest::qWait(200);
-    QCOMPARE(SdkEvents::instance().of(SdkEvent::Disconnect).size(), 1);
     // Calls on the lost login fail at once; the handle stays until logged out.
     char names[8192];
     int32_t count = 0;
     QCOMPARE(CLIENT_QueryChannelName(h, names, sizeof names, &count, 1000), 0);
     QCOMPARE(CLIENT_GetLastError(), KELM_NET_ERROR_NETWORK);
+    // The other login answers a query after the drop: it was not lost with the hall's, and the hall's
+    // was reported once.
+    QCOMPARE(CLIENT_QueryChannelName(other, names, sizeof names, &count, 3000), 1);
+    QCOMPARE(SdkEvents::instance().of(SdkEvent::Disconnect).size(), 1);
     QCOMPARE(CLIENT_Logout(m_logins.takeFirst()), 1);
 }
 
