@@ -303,13 +303,18 @@ void tst_KelmPlay::buffersEmptyOnceEverythingIsShown()
 void tst_KelmPlay::pauseHoldsThePicture()
 {
     const QList<Unit> units = cif().mid(0, 25);
+    const QByteArray stream = TestStream::framedStream(units, 25);
     QVERIFY(open(484, PLAY_STREAM_FILE, kLiveBuffer));
-    QVERIFY(feed(484, TestStream::framedStream(units, 25)));
+    QVERIFY(feed(484, stream));
     QTRY_VERIFY(info(484).framesShown >= 2);
     QCOMPARE(PLAY_Pause(484, 1), 1);
-    QThread::msleep(100); // a picture being drawn may still finish
+    // The same stream playing on another port is the clock: a picture being drawn when the pause came
+    // has finished after a few of its pictures, and ten more would have moved the paused port on.
+    QVERIFY(open(485, PLAY_STREAM_FILE, kLiveBuffer));
+    QVERIFY(feed(485, stream));
+    QTRY_VERIFY(info(485).framesShown >= 3);
     const uint32_t held = info(484).framesShown;
-    QThread::msleep(400);
+    QTRY_VERIFY_WITH_TIMEOUT(info(485).framesShown >= 13, 10000);
     QCOMPARE(info(484).framesShown, held);
     QVERIFY(!empty(484));
     QCOMPARE(PLAY_Pause(484, 0), 1);
