@@ -14,6 +14,7 @@
 #include "QSystemInfo.h"
 #include "Singleton.h"
 #include "TestSupport.h"
+#include "PlayerPictures.h"
 #include "Utf8Field.h"
 #include "XMLAlarmPolicy.h"
 #include "XMLAlarmSource.h"
@@ -72,23 +73,6 @@ struct Message
     quint32 wParam;
     quint32 lParam;
 };
-
-inline uint32_t framesShown(int port)
-{
-    PLAY_PICTURE_INFO info{};
-    int32_t length = 0;
-    if (!PLAY_QueryInfo(port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), sizeof info, &length))
-        return 0;
-    return info.framesShown;
-}
-
-// Whether the player still has the port open.
-inline bool portOpen(int port)
-{
-    PLAY_PICTURE_INFO info{};
-    int32_t length = 0;
-    return PLAY_QueryInfo(port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), sizeof info, &length) != 0;
-}
 
 // Does with the logic's messages what the main window does: re-login on a lost connection with the
 // live panes remembered, reopening them on the next login, and alarm links opened in alarm panes.

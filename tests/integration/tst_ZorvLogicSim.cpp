@@ -3,6 +3,7 @@
 // streams, and a shutdown with everything open.
 
 #include "LogicSimRig.h"
+#include "SdkEvents.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -237,12 +238,26 @@ private slots:
 
         rig.shutDown();
         QVERIFY(!QZorvLogic::Active());
-        // The SDK is gone: whatever the devices send now reaches no callback.
+        // The logic's logins are gone with the SDK's clean-up: whatever the devices send now reaches
+        // none of its callbacks. A login of the test's own, listening with recording callbacks, gets
+        // every message and its disconnect; any of the old logins would have had them by then.
+        SdkEvents::instance().clear();
+        SdkEvents::registerGlobalCallbacks();
+        int32_t error = -1;
+        const int32_t own = CLIENT_LoginEx("127.0.0.1", rig.sim.port(QStringLiteral("hall")), "admin", "admin", 0,
+                                           nullptr, nullptr, &error);
+        QVERIFY2(own, qPrintable(QStringLiteral("login error %1").arg(error)));
+        QCOMPARE(CLIENT_StartListenEx(own), 1);
+        const int before = SdkEvents::instance().of(SdkEvent::Message, own).size();
         for (int i = 0; i < 10; ++i)
-            QVERIFY(rig.ok(QStringLiteral("alarm hall motion 1 %1").arg(i % 2)));
+            QVERIFY(rig.ok(QStringLiteral("alarm hall motion 1 %1").arg(i % 2 ? 0 : 1)));
+        QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Message, own, before + 10, kWait));
         QVERIFY(rig.ok(QStringLiteral("drop hall all")));
-        QTest::qWait(500);
+        QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Disconnect, own, 1, kWait));
+        for (const SdkEvent& e : SdkEvents::instance().all())
+            QCOMPARE(e.handle, own);
         QCOMPARE(rig.lateMessages(), 0);
+        CLIENT_Cleanup();
     }
 };
 

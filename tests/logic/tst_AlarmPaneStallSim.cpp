@@ -6,6 +6,7 @@
 
 #include "JoiningThread.h"
 #include "NativePane.h"
+#include "PlayerPictures.h"
 #include "QCommon.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
@@ -36,14 +37,6 @@ QString cameraConfig(const char* name)
                           "loopSeconds=1\n"
                           "recordDays=0\n")
         .arg(QLatin1String(name));
-}
-
-uint32_t framesShown(int port)
-{
-    PLAY_PICTURE_INFO info{};
-    int32_t length = 0;
-    PLAY_QueryInfo(port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&info), sizeof info, &length);
-    return info.framesShown;
 }
 
 // The longest time the port went without a new frame while it was watched.

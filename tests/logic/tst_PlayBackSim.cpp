@@ -2,6 +2,7 @@
 // type, and one file played in a playback pane with pause, speeds and seeks until its end.
 
 #include "DevsimLogic.h"
+#include "PlayerPictures.h"
 
 #include "QSystemInfo.h"
 #include "Singleton.h"
@@ -59,13 +60,13 @@ private:
     QDateTime m_dayEnd;
 
     std::vector<NET_RECORDFILE_INFO> search(int type, const QDateTime& from, const QDateTime& to,
-                                            const QString& condition = QString())
+                                            const QString& condition = QString(), int channel = kChannel)
     {
         NET_TIME start = netTime(from);
         NET_TIME end = netTime(to);
         std::vector<NET_RECORDFILE_INFO> records(64);
         int count = -1;
-        const int r = m_logic->m_replay.SearchDeviceRecord(type, m_login, kChannel, &start, &end, condition,
+        const int r = m_logic->m_replay.SearchDeviceRecord(type, m_login, channel, &start, &end, condition,
                                                           records.data(),
                                                           int(records.size() * sizeof(NET_RECORDFILE_INFO)), count);
         if (r != 0)
@@ -74,10 +75,10 @@ private:
         return records;
     }
 
-    QDecoderChannelInfo slot()
+    QDecoderChannelInfo slot(int pane = kPane)
     {
         QWndOpenInfo info;
-        m_logic->GetPlayBackWndOpenInfo(kPane, info);
+        m_logic->GetPlayBackWndOpenInfo(pane, info);
         return info.channels[0];
     }
 
@@ -175,11 +176,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(slot().nTotal > 0, kWait);
         QCOMPARE(uint32_t(slot().nTotal), file.sizeKB);
 
-        // Paused, the pane takes no data; resumed, it does again.
+        // Paused, the pane takes no data; resumed, it does again. Another channel playing in the next
+        // pane is the clock: while it shows its first 15 pictures the SDK offers the paused pane its
+        // block several times over.
         QCOMPARE(m_logic->RunPlayBackCommand(kPane, 3, 0), 0);
         const uint32_t pausedAt = slot().nDataLen;
-        QTest::qWait(500);
+        const auto beside = search(0, m_dayStart.addSecs(3 * 3600), m_dayStart.addSecs(4 * 3600 - 1), QString(),
+                                   kChannel - 1);
+        QCOMPARE(int(beside.size()), 1);
+        QCOMPARE(m_logic->PlayBackDeviceRecord(kPane + 1, 0, m_devId, beside[0]), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(framesShown(slot(kPane + 1).nDecoderPort) >= 15, kWait);
         QCOMPARE(slot().nDataLen, pausedAt);
+        QCOMPARE(m_logic->StopPlayBack(kPane + 1), 0);
         // Half way through the file by size. Paused, no block can be counted behind the seek's back:
         // the count is exactly the offset.
         const uint32_t half = file.sizeKB / 2;
