@@ -46,6 +46,12 @@ class tst_QZorvClientDlgSim : public QObject
         Singleton<QZorvLogic>::instance()->GetRealPlayWndOpenInfo(pane, info);
         return info.channels[0].lHandle;
     }
+    quint32 lastError() const
+    {
+        QDevInfo dev;
+        Singleton<QZorvLogic>::instance()->GetDevice(m_devId, dev);
+        return dev.nLastError;
+    }
     // Distinct colours on the screen inside the pane's surface (the player draws into a child
     // window of it, which a grab of the widget alone would not show).
     int paneColours(int pane) const
@@ -111,7 +117,8 @@ private slots:
         QVERIFY(m_sim.command(QStringLiteral("drop hall all")).startsWith(QLatin1String("ok")));
         QTRY_COMPARE_WITH_TIMEOUT(paneStream(3), 0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(title(3), QString(), 5000);
-        QTest::qWait(500);
+        // The device's last error is the refusal's code once the login queue has tried again.
+        QTRY_COMPARE_WITH_TIMEOUT(lastError(), 2u, 20000);
         QCOMPARE(paneStream(3), 0); // refused: still empty
 
         QVERIFY(m_sim.command(QStringLiteral("refuse hall off")).startsWith(QLatin1String("ok")));
