@@ -79,7 +79,8 @@ static void onSubDisconnect(int32_t kind, int32_t, int32_t handle, int32_t login
     SdkEvents::instance().add(e);
 }
 
-static int32_t onMessage(int32_t command, int32_t login, char* body, uint32_t length, char*, int32_t, uintptr_t)
+int32_t SdkEvents::CALLBACK_message(int32_t command, int32_t login, char* body, uint32_t length, char*, int32_t,
+                                   uintptr_t)
 {
     SdkEvent e{SdkEvent::Message};
     e.handle = login;
@@ -93,7 +94,7 @@ void SdkEvents::registerGlobalCallbacks()
 {
     CLIENT_Init(onDisconnect, 0);
     CLIENT_SetSubconnCallBack(onSubDisconnect, 0);
-    CLIENT_SetDVRMessCallBack(onMessage, 0);
+    CLIENT_SetDVRMessCallBack(CALLBACK_message, 0);
 }
 
 void SdkEvents::CALLBACK_live(int32_t stream, uint32_t, uint8_t* data, uint32_t size, uintptr_t)

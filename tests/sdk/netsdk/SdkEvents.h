@@ -37,6 +37,8 @@ public:
 
     // Registers the recording callbacks for the global SDK callbacks.
     static void registerGlobalCallbacks();
+    static int32_t CALLBACK_message(int32_t command, int32_t login, char* body, uint32_t length, char* buffer,
+                                    int32_t bufferLength, uintptr_t user);
     static void CALLBACK_live(int32_t stream, uint32_t type, uint8_t* data, uint32_t size, uintptr_t user);
     static void CALLBACK_position(int32_t play, uint32_t total, uint32_t done, uintptr_t user);
     // The data callback's answer and an optional pause inside it.

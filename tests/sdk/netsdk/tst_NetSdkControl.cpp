@@ -366,14 +366,8 @@ void tst_NetSdkControl::logoutWaitsForMessageCallback()
     // logins are recorded.
     CLIENT_SetDVRMessCallBack([](int32_t command, int32_t login, char* body, uint32_t length, char*, int32_t,
                                  uintptr_t) -> int32_t {
-        if (login != watched) {
-            SdkEvent e{SdkEvent::Message};
-            e.handle = login;
-            e.other = command;
-            e.bytes = QByteArray(body, int(length));
-            SdkEvents::instance().add(e);
-            return 1;
-        }
+        if (login != watched)
+            return SdkEvents::CALLBACK_message(command, login, body, length, nullptr, 0, 0);
         if (loggedOut)
             ++after;
         ++inside;

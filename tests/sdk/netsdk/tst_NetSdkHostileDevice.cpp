@@ -142,12 +142,7 @@ struct HeldMessages
             self.changed.notify_all();
             self.changed.wait(lock, [&] { return self.released; });
         }
-        SdkEvent e{SdkEvent::Message};
-        e.handle = login;
-        e.other = command;
-        e.bytes = QByteArray(body, int(length));
-        SdkEvents::instance().add(e);
-        return 1;
+        return SdkEvents::CALLBACK_message(command, login, body, length, nullptr, 0, 0);
     }
 };
 
