@@ -72,9 +72,16 @@ int QDeviceManager::AddDevice(QDevInfo& dev)
     } else {
         RemoveSpicialDevId(dev.nDevId);
     }
-    m_devInfoMap[dev.nDevId] = dev;
+    StoreRecord(dev);
     ++m_nDevCount;
     return 0;
+}
+
+void QDeviceManager::StoreRecord(const QDevInfo& dev)
+{
+    QDevInfo& stored = m_devInfoMap[dev.nDevId];
+    m_handleIndex.Move(dev.nDevId, stored.lLoginHandle, dev.lLoginHandle);
+    stored = dev;
 }
 
 int QDeviceManager::DelDevice(quint32 id)
@@ -84,6 +91,7 @@ int QDeviceManager::DelDevice(quint32 id)
     if (it == m_devInfoMap.end())
         return -1;
     TakeBackFreeDevId(id);
+    m_handleIndex.Move(id, it->second.lLoginHandle, 0);
     m_devInfoMap.erase(it);
     m_sealedPasswords.erase(id);
     --m_nDevCount;
@@ -102,8 +110,10 @@ void QDeviceManager::UpdateDevice(quint32 id, const QDevInfo& dev)
 {
     std::unique_lock lock(m_rwLock);
     const auto it = m_devInfoMap.find(id);
-    if (it != m_devInfoMap.end())
-        it->second = dev;
+    if (it == m_devInfoMap.end())
+        return;
+    m_handleIndex.Move(id, it->second.lLoginHandle, dev.lLoginHandle);
+    it->second = dev;
 }
 
 int QDeviceManager::UpdateEditedFields(quint32 id, const QDevInfo& dev, QDevInfo* merged)
@@ -121,21 +131,17 @@ int QDeviceManager::UpdateEditedFields(quint32 id, const QDevInfo& dev, QDevInfo
 // Handle 0 means "not logged in"; it never names a device.
 void QDeviceManager::GetDevByHandle(qint32 loginHandle, QDevInfo& out) const
 {
-    if (loginHandle == 0)
-        return;
     std::shared_lock lock(m_rwLock);
-    for (const auto& entry : m_devInfoMap) {
-        if (entry.second.lLoginHandle == loginHandle) {
-            out = entry.second;
-            return;
-        }
-    }
+    const quint32 id = m_handleIndex.Find(loginHandle);
+    if (id != 0)
+        out = m_devInfoMap.at(id);
 }
 
 int QDeviceManager::Clear()
 {
     std::unique_lock lock(m_rwLock);
     m_devInfoMap.clear();
+    m_handleIndex.Clear();
     m_sealedPasswords.clear();
     m_freeIdMap.clear();
     FillFreeIdPool();
@@ -220,17 +226,13 @@ int QDeviceManager::GetChannelInfo(quint32 id, QDevChannelInfo& chn) const
 qint64 QDeviceManager::UpdateDeviceAlarmInfo(qint32 loginHandle, quint32 command, const char* body,
                                              quint32 length, QVector<QAlarmInfo>& alarms)
 {
-    if (loginHandle == 0)
-        return -1;
     std::unique_lock lock(m_rwLock);
-    for (auto& entry : m_devInfoMap) {
-        QDevInfo& dev = entry.second;
-        if (dev.lLoginHandle != loginHandle)
-            continue;
-        dev.alarmState.UpdateDeviceAlarmInfo(dev.strTitle, dev.nDevId, dev.nChannelNum, dev.channelInfo,
-                                             dev.nAlarmInNum, dev.alarmInInfo, command,
-                                             reinterpret_cast<const unsigned char*>(body), length, alarms);
-        return dev.nDevId;
-    }
-    return -1;
+    const quint32 id = m_handleIndex.Find(loginHandle);
+    if (id == 0)
+        return -1;
+    QDevInfo& dev = m_devInfoMap.at(id);
+    dev.alarmState.UpdateDeviceAlarmInfo(dev.strTitle, dev.nDevId, dev.nChannelNum, dev.channelInfo,
+                                         dev.nAlarmInNum, dev.alarmInInfo, command,
+                                         reinterpret_cast<const unsigned char*>(body), length, alarms);
+    return dev.nDevId;
 }

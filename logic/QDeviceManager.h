@@ -2,6 +2,7 @@
 
 #include "QAlarmInfo.h"
 #include "QDevInfo.h"
+#include "QLoginHandleIndex.h"
 
 #include <QString>
 #include <QVector>
@@ -125,6 +126,8 @@ private:
     int Logoff(quint32 deviceId, bool withMessage);
 
     void FillFreeIdPool();
+    // Stores dev under its id, replacing a record of that id; with the registry lock held.
+    void StoreRecord(const QDevInfo& dev);
     class PasswordKey;
     // False when the element is refused (a number outside its field's range, a count beyond its
     // maximum); inPart is set when anything of it was left out.
@@ -132,6 +135,8 @@ private:
     int BuildDocument(tinyxml2::XMLDocument& doc);
 
     std::map<quint32, QDevInfo> m_devInfoMap;
+    // The records' login handles; kept by every writer of a record, under the registry lock.
+    QLoginHandleIndex m_handleIndex;
     qint32 m_nDevCount = 0;
     QString m_strFilePath;
     // The registry lock. A standard read-write lock, so that thread checkers see it.

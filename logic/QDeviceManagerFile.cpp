@@ -234,7 +234,7 @@ int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
             continue;
         }
         std::unique_lock lock(m_rwLock);
-        m_devInfoMap[dev.nDevId] = dev;
+        StoreRecord(dev);
         ++m_nDevCount;
     }
     for (QDevInfo& dev : devices)

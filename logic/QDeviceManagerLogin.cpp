@@ -139,7 +139,9 @@ QDeviceManager::UpdateResult QDeviceManager::UpdateDeviceIf(
         return UpdateResult::Missing;
     if (accept && !accept(found->second))
         return UpdateResult::Rejected;
+    const qint32 handleBefore = found->second.lLoginHandle;
     change(found->second);
+    m_handleIndex.Move(deviceId, handleBefore, found->second.lLoginHandle);
     return UpdateResult::Applied;
 }
 

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -24,7 +25,33 @@ QList<quint32> ids(const QVector<QDevInfo>& devs)
     return out;
 }
 
+QDevInfo withHandle(quint32 id, qint32 handle)
+{
+    QDevInfo dev = device(id, QStringLiteral("D%1").arg(id));
+    dev.nChannelNum = 1;
+    dev.nLoginState = handle != 0 ? 1 : 0;
+    dev.lLoginHandle = handle;
+    return dev;
+}
+
+// The device both handle look-ups give for handle; 0 when none. They must agree.
+quint32 ownerOf(QDeviceManager& reg, qint32 handle)
+{
+    QDevInfo found;
+    reg.GetDevByHandle(handle, found);
+    const char motion[] = {0};
+    QVector<QAlarmInfo> alarms;
+    const qint64 updated = reg.UpdateDeviceAlarmInfo(handle, QDevAlarmState::CmdMotionDetect, motion, 1, alarms);
+    if (qint64(found.nDevId) != qMax<qint64>(updated, 0))
+        return 0xFFFFFFFFu; // the two disagree
+    return found.nDevId;
+}
+
+using RegistryChange = std::function<void(QDeviceManager&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(RegistryChange)
 
 class tst_QDeviceManager : public QObject
 {
@@ -47,6 +74,8 @@ private slots:
     void channelNameLookup();
     void channelRecordLookup();
     void alarmUpdateFindsDeviceByHandle();
+    void handleLookupFollowsEveryWriter_data();
+    void handleLookupFollowsEveryWriter();
     void concurrentReadersAndWriters();
 };
 
@@ -388,6 +417,71 @@ void tst_QDeviceManager::alarmUpdateFindsDeviceByHandle()
 }
 
 // Readers, writers and the alarm update on other threads; run under TSan to see races.
+// Device 1001 holds handle 55 and device 1002 none; after the change, who holds 55 and 66.
+void tst_QDeviceManager::handleLookupFollowsEveryWriter_data()
+{
+    QTest::addColumn<RegistryChange>("change");
+    QTest::addColumn<quint32>("owner55");
+    QTest::addColumn<quint32>("owner66");
+    QTest::newRow("nothing") << RegistryChange([](QDeviceManager&) {}) << 1001u << 0u;
+    QTest::newRow("written back with a new handle")
+        << RegistryChange([](QDeviceManager& reg) { reg.UpdateDevice(1001, withHandle(1001, 66)); }) << 0u << 1001u;
+    QTest::newRow("written back logged off")
+        << RegistryChange([](QDeviceManager& reg) { reg.UpdateDevice(1001, withHandle(1001, 0)); }) << 0u << 0u;
+    // The record under key 1001 now says 1009; the look-ups hand out the record as stored.
+    QTest::newRow("written back under its key with another id inside")
+        << RegistryChange([](QDeviceManager& reg) { reg.UpdateDevice(1001, withHandle(1009, 66)); }) << 0u << 1009u;
+    QTest::newRow("written back to an unknown id")
+        << RegistryChange([](QDeviceManager& reg) { reg.UpdateDevice(1007, withHandle(1007, 66)); }) << 1001u << 0u;
+    QTest::newRow("replaced by an add of the same id")
+        << RegistryChange([](QDeviceManager& reg) {
+               QDevInfo dev = withHandle(1001, 66);
+               reg.AddDevice(dev);
+           })
+        << 0u << 1001u;
+    QTest::newRow("a second device with the same handle: the lower id")
+        << RegistryChange([](QDeviceManager& reg) {
+               QDevInfo dev = withHandle(1000, 55);
+               reg.AddDevice(dev);
+               reg.UpdateDevice(1002, withHandle(1002, 55));
+           })
+        << 1000u << 0u;
+    QTest::newRow("the lower of two deleted")
+        << RegistryChange([](QDeviceManager& reg) {
+               reg.UpdateDevice(1002, withHandle(1002, 55));
+               reg.DelDevice(1001);
+           })
+        << 1002u << 0u;
+    QTest::newRow("deleted") << RegistryChange([](QDeviceManager& reg) { reg.DelDevice(1001); }) << 0u << 0u;
+    QTest::newRow("cleared") << RegistryChange([](QDeviceManager& reg) { reg.Clear(); }) << 0u << 0u;
+    QTest::newRow("edited fields keep the login")
+        << RegistryChange([](QDeviceManager& reg) { reg.UpdateEditedFields(1001, withHandle(1001, 66)); })
+        << 1001u << 0u;
+    QTest::newRow("device list loaded again")
+        << RegistryChange([](QDeviceManager& reg) {
+               reg.LoadDeviceInfoFromText("<Organization><Device id=\"1001\" title=\"D\"/></Organization>");
+           })
+        << 0u << 0u;
+}
+
+void tst_QDeviceManager::handleLookupFollowsEveryWriter()
+{
+    QFETCH(RegistryChange, change);
+    QFETCH(quint32, owner55);
+    QFETCH(quint32, owner66);
+    QDeviceManager reg;
+    reg.Clear();
+    QDevInfo a = withHandle(1001, 55);
+    QDevInfo b = withHandle(1002, 0);
+    reg.AddDevice(a);
+    reg.AddDevice(b);
+
+    change(reg);
+    QCOMPARE(ownerOf(reg, 55), owner55);
+    QCOMPARE(ownerOf(reg, 66), owner66);
+    QCOMPARE(ownerOf(reg, 0), 0u);
+}
+
 void tst_QDeviceManager::concurrentReadersAndWriters()
 {
     QDeviceManager reg;

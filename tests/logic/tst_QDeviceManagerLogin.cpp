@@ -74,6 +74,14 @@ private:
         QCOMPARE(m_devices->AddDevice(dev), 0);
     }
 
+    // The device that a device message of handle reaches; 0 when none.
+    qint64 messageReaches(int32_t handle)
+    {
+        const char motion[] = {0, 0};
+        QVector<QAlarmInfo> alarms;
+        return qMax<qint64>(m_devices->UpdateDeviceAlarmInfo(handle, 0x2102, motion, 2, alarms), 0);
+    }
+
     QDevInfo record()
     {
         QDevInfo dev;
@@ -412,6 +420,33 @@ private slots:
         QVERIFY(Sdk::calls().empty());
     }
 
+    // Device messages and lost connections find the device by the handle of its current login only.
+    void handleFindsTheDeviceOnlyWhileItsLoginLasts()
+    {
+        addDevice();
+        scriptAnsweringDevice();
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(messageReaches(kHandle), qint64(kDev));
+
+        QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
+        QCOMPARE(messageReaches(kHandle), qint64(0));
+
+        constexpr int32_t kNextHandle = kHandle + 1;
+        Sdk::queueLogin(Sdk::loggedIn(kNextHandle, 20, 2, 1, 1));
+        QCOMPARE(m_devices->DeviceLogin(kDev), 0);
+        QCOMPARE(messageReaches(kHandle), qint64(0));
+        QCOMPARE(messageReaches(kNextHandle), qint64(kDev));
+        QDevInfo byHandle;
+        m_devices->GetDevByHandle(kNextHandle, byHandle);
+        QCOMPARE(byHandle.nDevId, kDev);
+
+        QCOMPARE(m_devices->DelDevice(kDev), 0);
+        QCOMPARE(messageReaches(kNextHandle), qint64(0));
+        // A new device under the same id does not inherit the deleted one's login.
+        addDevice();
+        QCOMPARE(messageReaches(kNextHandle), qint64(0));
+    }
+
     void logoffResetsTheRecordBeforeEndingTheLogin()
     {
         addDevice();
@@ -479,6 +514,7 @@ private slots:
         QVERIFY(done);
         QCOMPARE(record().nLoginState, 0);
         QCOMPARE(record().lLoginHandle, 0);
+        QCOMPARE(messageReaches(kHandle), qint64(0));
         QCOMPARE(record().nCapsQueried, 0u);
         QCOMPARE(Sdk::count("CLIENT_Logout"), 1);
         QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
@@ -501,6 +537,7 @@ private slots:
         scriptAnsweringDevice();
         Sdk::onCall(during.toStdString(), [&] { m_devices->DelDevice(kDev); });
         QCOMPARE(m_devices->DeviceLogin(kDev), result);
+        QCOMPARE(messageReaches(kHandle), qint64(0));
         QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
         QCOMPARE(Sdk::calls("CLIENT_Logout").front().args.front(), int64_t(kHandle));
         QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
