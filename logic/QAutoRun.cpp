@@ -8,19 +8,6 @@
 
 #include <utility>
 
-namespace {
-
-bool HasDevice(const QList<QDevInfo>& list, uint32_t deviceId)
-{
-    for (const QDevInfo& dev : list) {
-        if (dev.nDevId == deviceId)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 QAutoRun::QAutoRun(QDeviceLoginService* service)
     : m_pLoginThread(new QDevloginThread(this))
     , m_service(service)
@@ -38,6 +25,8 @@ QAutoRun::~QAutoRun()
     QMutexLocker reLoginLocker(&m_mutexReLogin);
     m_loginList.clear();
     m_reLoginList.clear();
+    m_loginIds.clear();
+    m_reLoginIds.clear();
 }
 
 void QAutoRun::StartDevLoginThread()
@@ -48,8 +37,9 @@ void QAutoRun::StartDevLoginThread()
 void QAutoRun::AddLoginDeviceInfo(QDevInfo& dev)
 {
     QMutexLocker locker(&m_mutexLogin);
-    if (HasDevice(m_loginList, dev.nDevId))
+    if (m_loginIds.contains(dev.nDevId))
         return;
+    m_loginIds.insert(dev.nDevId);
     m_loginList.append(dev);
     m_semWork.release();
 }
@@ -57,10 +47,9 @@ void QAutoRun::AddLoginDeviceInfo(QDevInfo& dev)
 void QAutoRun::AddReLoginDeviceInfo(QDevInfo& dev)
 {
     QMutexLocker locker(&m_mutexReLogin);
-    for (const ReLoginEntry& entry : std::as_const(m_reLoginList)) {
-        if (entry.dev.nDevId == dev.nDevId)
-            return;
-    }
+    if (m_reLoginIds.contains(dev.nDevId))
+        return;
+    m_reLoginIds.insert(dev.nDevId);
     m_reLoginList.append(ReLoginEntry{dev, QDeadlineTimer(0)});
     m_semWork.release();
 }
@@ -69,10 +58,12 @@ void QAutoRun::RemoveDevice(uint32_t deviceId)
 {
     {
         QMutexLocker locker(&m_mutexLogin);
-        m_loginList.removeIf([deviceId](const QDevInfo& dev) { return dev.nDevId == deviceId; });
+        if (m_loginIds.remove(deviceId))
+            m_loginList.removeIf([deviceId](const QDevInfo& dev) { return dev.nDevId == deviceId; });
     }
     QMutexLocker locker(&m_mutexReLogin);
-    m_reLoginList.removeIf([deviceId](const ReLoginEntry& entry) { return entry.dev.nDevId == deviceId; });
+    if (m_reLoginIds.remove(deviceId))
+        m_reLoginList.removeIf([deviceId](const ReLoginEntry& entry) { return entry.dev.nDevId == deviceId; });
 }
 
 bool QAutoRun::Refresh(uint32_t deviceId, QDevInfo& work)
@@ -89,6 +80,7 @@ void QAutoRun::ServeLoginList(QDevInfo& work)
         if (!IsRunning() || m_loginList.isEmpty())
             return;
         work = m_loginList.takeFirst();
+        m_loginIds.remove(work.nDevId);
     }
     const uint32_t deviceId = work.nDevId;
     if (!Refresh(deviceId, work) || work.lLoginHandle != 0)
@@ -112,6 +104,7 @@ void QAutoRun::ServeReLoginList(QDevInfo& work)
             return;
         work = due->dev;
         m_reLoginList.erase(due);
+        m_reLoginIds.remove(work.nDevId);
     }
     const uint32_t deviceId = work.nDevId;
     if (!Refresh(deviceId, work) || work.lLoginHandle != 0)
@@ -123,10 +116,9 @@ void QAutoRun::ServeReLoginList(QDevInfo& work)
     // Failed: back to the end of the list, not tried again before the interval has passed.
     // A new entry for the device, added while this attempt ran, stands in for it.
     QMutexLocker locker(&m_mutexReLogin);
-    for (const ReLoginEntry& entry : std::as_const(m_reLoginList)) {
-        if (entry.dev.nDevId == deviceId)
-            return;
-    }
+    if (m_reLoginIds.contains(deviceId))
+        return;
+    m_reLoginIds.insert(deviceId);
     m_reLoginList.append(ReLoginEntry{work, QDeadlineTimer(m_retryIntervalMs)});
 }
 

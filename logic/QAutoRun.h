@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 #include <QSemaphore>
 
 #include <atomic>
@@ -61,6 +62,9 @@ private:
     QSemaphore m_semWork{0};
     QList<QDevInfo> m_loginList;
     QList<ReLoginEntry> m_reLoginList;
+    // The device ids each list holds, so that an add tests for a duplicate without reading records.
+    QSet<uint32_t> m_loginIds;
+    QSet<uint32_t> m_reLoginIds;
     QDevloginThread* m_pLoginThread;
     QDeviceLoginService* m_service;
     int m_retryIntervalMs = DefaultRetryIntervalMs;

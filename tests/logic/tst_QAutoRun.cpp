@@ -254,6 +254,26 @@ private slots:
         QCOMPARE(deviceNotices().size(), 1);
     }
 
+    // The duplicate test forgets a device once its entry has been served or removed.
+    void servedOrRemovedDevicesCanBeQueuedAgain()
+    {
+        FakeLoginService::Script refused;
+        refused.failuresBeforeSuccess = 1;
+        m_service->addDevice(kA, QStringLiteral("A"), "10.0.0.1", refused);
+        m_service->addDevice(kB, QStringLiteral("B"), "10.0.0.2");
+        queueLogin(kB);
+        m_queue->RemoveDevice(kB);
+        queueLogin(kB);
+        queueLogin(kA);
+        m_queue->StartDevLoginThread();
+        drain();
+        queueLogin(kA); // the operator tries again after the failure notice
+        drain();
+        QCOMPARE(m_service->attemptsOf(kA), 2);
+        QCOMPARE(m_service->attemptsOf(kB), 1);
+        QCOMPARE(m_service->record(kA).nLoginState, 1);
+    }
+
     void deviceInBothListsIsLoggedInOnce()
     {
         m_service->addDevice(kA, QStringLiteral("Gate"), "10.0.0.5");
