@@ -38,6 +38,19 @@ QString ControlInterface::execute(const QString& line)
             return QStringLiteral("error usage: alarm DEVICE input|motion|loss|mask|sound|diskfull|diskerror|encoder INDEX STATE");
         return device.setAlarm(kind, index, state);
     }
+    if (command == QLatin1String("flood")) {
+        if (words.size() == 3 && arg == QLatin1String("stop"))
+            return device.stopFlood();
+        AlarmBoard::Kind kind;
+        bool indexOk = false, rateOk = false, secondsOk = false;
+        const int index = words.value(3).toInt(&indexOk);
+        const int perSecond = words.value(4).toInt(&rateOk);
+        const int seconds = words.value(5).toInt(&secondsOk);
+        if (words.size() != 6 || !AlarmBoard::kindFromName(arg, &kind) || !indexOk || !rateOk || !secondsOk
+            || perSecond < 1 || perSecond > 100000 || seconds < 1 || seconds > 3600)
+            return QStringLiteral("error usage: flood DEVICE KIND INDEX PER_SECOND(1-100000) SECONDS(1-3600) | flood DEVICE stop");
+        return device.flood(kind, index, perSecond, seconds);
+    }
     if (command == QLatin1String("message")) {
         bool ok = false;
         const uint32_t code = arg.toUInt(&ok, 0);

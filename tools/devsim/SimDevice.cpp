@@ -215,6 +215,7 @@ void SimDevice::closeConnections(ConnKind kind, bool all)
 
 void SimDevice::shutdown()
 {
+    m_flood.stop();
     if (m_listenFd >= 0) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -749,6 +750,24 @@ QString SimDevice::sendMessage(uint32_t command, const QByteArray& body)
     m.command = command;
     m.body.assign(body.constData(), body.constData() + body.size());
     broadcast(m, m);
+    return QStringLiteral("ok");
+}
+
+QString SimDevice::flood(AlarmBoard::Kind kind, int index, int perSecond, int seconds)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_alarms.set(kind, index, 0))
+            return QStringLiteral("error no such alarm source");
+    }
+    m_flood.start(perSecond, seconds, [this, kind, index](int state) { setAlarm(kind, index, state); });
+    DevsimLog::line(QStringLiteral("%1: flood of %2 messages a second for %3 s").arg(m_config.name).arg(perSecond).arg(seconds));
+    return QStringLiteral("ok");
+}
+
+QString SimDevice::stopFlood()
+{
+    m_flood.stop();
     return QStringLiteral("ok");
 }
 

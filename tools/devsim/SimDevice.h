@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmBoard.h"
+#include "AlarmFlood.h"
 #include "DeviceConfig.h"
 #include "RecordCatalogue.h"
 #include "StreamLoop.h"
@@ -39,6 +40,10 @@ public:
     // Control interface operations; each returns the text of its answer ("ok ..." or "error ...").
     QString setAlarm(AlarmBoard::Kind kind, int index, int state);
     QString sendMessage(uint32_t command, const QByteArray& body);
+    // Sends perSecond messages a second of the source's state for seconds, 1 and 0 in turn,
+    // starting from 0; answers at once. stopFlood ends it early.
+    QString flood(AlarmBoard::Kind kind, int index, int perSecond, int seconds);
+    QString stopFlood();
     QString drop(const QString& what);
     QString refuse(const QString& mode);
     QString restart();
@@ -99,4 +104,6 @@ private:
     std::map<QString, int> m_failedLogins;
     int m_refuse = 0; // 0 answer logins, -1 leave them unanswered, else refuse with that error code
     bool m_stopping = false;
+
+    AlarmFlood m_flood; // last: its thread uses everything above
 };

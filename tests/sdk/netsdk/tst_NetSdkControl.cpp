@@ -73,6 +73,7 @@ private slots:
     void alarmOutputControl();
     void ptzCommandsReachTheDevice();
     void deviceMessagesInBothForms();
+    void alarmFloodSendsEveryMessageInTurn();
     void logoutWaitsForMessageCallback();
     void droppedControlConnectionReportsDisconnect();
     void malformedMessageDropsConnection();
@@ -352,6 +353,38 @@ void tst_NetSdkControl::deviceMessagesInBothForms()
 
     QVERIFY(SdkEvents::instance().of(SdkEvent::Message, silent).isEmpty());
     QCOMPARE(m_sim.command(QStringLiteral("alarm hall motion 3 1")), QStringLiteral("error no such alarm source"));
+}
+
+// devsim's flood: the asked number of messages, the source's state 1 and 0 in turn; a restart ends it.
+void tst_NetSdkControl::alarmFloodSendsEveryMessageInTurn()
+{
+    const int32_t h = login();
+    QVERIFY(h);
+    QCOMPARE(CLIENT_StartListenEx(h), 1);
+    QCOMPARE(m_sim.command(QStringLiteral("flood hall motion 2 3")), QStringLiteral("error usage: flood DEVICE KIND "
+                                                                                    "INDEX PER_SECOND(1-100000) "
+                                                                                    "SECONDS(1-3600) | flood DEVICE stop"));
+    QCOMPARE(m_sim.command(QStringLiteral("flood hall motion 9 100 1")), QStringLiteral("error no such alarm source"));
+
+    QCOMPARE(m_sim.command(QStringLiteral("flood hall motion 2 400 1")), QStringLiteral("ok"));
+    QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Message, h, 400));
+    const auto messages = SdkEvents::instance().of(SdkEvent::Message, h);
+    for (int i = 0; i < messages.size(); ++i) {
+        QCOMPARE(messages[i].other, int32_t(KELM_MSG_MOTION));
+        QCOMPARE(messages[i].bytes, i % 2 == 0 ? QByteArray("\x00\x00\x01", 3) : QByteArray("\x00\x00\x00", 3));
+    }
+
+    // A long flood ends on "flood hall stop": after a message sent behind it nothing more comes.
+    QCOMPARE(m_sim.command(QStringLiteral("flood hall motion 0 1000 3600")), QStringLiteral("ok"));
+    QVERIFY(SdkEvents::instance().waitForCount(SdkEvent::Message, h, 410));
+    QCOMPARE(m_sim.command(QStringLiteral("flood hall stop")), QStringLiteral("ok"));
+    QCOMPARE(m_sim.command(QStringLiteral("message hall 0x2108 01")), QStringLiteral("ok"));
+    QVERIFY(SdkEvents::instance().waitFor([h](const QList<SdkEvent>& events) {
+        return !events.isEmpty() && events.last().handle == h && events.last().other == 0x2108;
+    }));
+    const int afterStop = SdkEvents::instance().of(SdkEvent::Message, h).size();
+    QTest::qWait(100); // ten flood steps
+    QCOMPARE(SdkEvents::instance().of(SdkEvent::Message, h).size(), afterStop);
 }
 
 void tst_NetSdkControl::logoutWaitsForMessageCallback()
