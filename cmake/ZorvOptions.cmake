@@ -21,3 +21,9 @@ endif()
 if(ZORV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "ZORV_FUZZ needs clang (CC=clang CXX=clang++)")
 endif()
+if(ZORV_FUZZ)
+  # Every library carries the fuzzer's coverage, so a target is guided through the code it calls and
+  # not only through its own harness; zorv_add_fuzz links the fuzzer's main into the targets.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -11,7 +11,8 @@
 #
 #   zorv_add_fuzz(fuzz_Name SOURCES f.cpp LIBS ... CORPUS dir)
 #
-# builds a regression runner over the corpus (label unit) and, with ZORV_FUZZ, a libFuzzer binary.
+# builds a regression runner over the corpus (label unit) and, with ZORV_FUZZ, a libFuzzer binary in
+# fuzz-bin/ (the libraries it links carry the fuzzer's coverage too, see ZorvOptions.cmake).
 
 enable_testing()
 set(ZORV_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests-bin)
@@ -69,6 +70,7 @@ function(zorv_add_fuzz name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_regression ${F_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/FuzzRegressionMain.cpp)
   target_link_libraries(${name}_regression PRIVATE ${F_LIBS})
+  target_include_directories(${name}_regression PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   set_target_properties(${name}_regression PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZORV_TEST_BIN_DIR})
   add_test(NAME ${name}_regression COMMAND ${name}_regression ${F_CORPUS})
   zorv_test_environment(${name}_regression env)
@@ -77,6 +79,7 @@ function(zorv_add_fuzz name)
   if(ZORV_FUZZ)
     add_executable(${name} ${F_SOURCES})
     target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
