@@ -3,22 +3,12 @@
 // Reads any bytes as the text of an alarm file; whatever a document reads must print, a clone must
 // print the same, and the print must read back without a fault. From the second print on the text
 // must not change (the first may still gain the type elements a reader fills in).
+#include "FuzzDocumentPrint.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
-
-template <typename Document>
-bool printDocument(const Document& document, std::string& out)
-{
-    std::vector<char> buffer(1 << 20);
-    int length = 0;
-    if (document.toStream(buffer.data(), static_cast<int>(buffer.size()), length) != 0)
-        return false;
-    out.assign(buffer.data(), static_cast<size_t>(length));
-    return true;
-}
 
 template <typename Document>
 int alarmFuzzRoundTrip(const uint8_t* data, size_t size)
