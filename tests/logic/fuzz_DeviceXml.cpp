@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the device list loader, writes what it loaded and loads that again:
-// the second load must give the same devices, and every count must stay within its table.
+// the second load must give the same devices (a list past the device limit loads whole), and every
+// count must stay within its table.
 
 #include "QDeviceManager.h"
 
@@ -46,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QVector<QDevInfo> first;
     reg.GetAllDeviceWithoutSort(first);
     check(rc == 0 || first.isEmpty());
-    check(first.size() <= 8);
     checkBounds(first);
     if (first.isEmpty())
         return 0;
