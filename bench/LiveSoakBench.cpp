@@ -40,6 +40,12 @@ qint64 percentile(std::vector<qint64> values, double fraction)
     return values[index];
 }
 
+// devsim is killed every eleventh round; the other rounds drop the device.
+bool isKillRound(int round)
+{
+    return round % 11 == 10;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,14 +77,20 @@ int main(int argc, char** argv)
     std::vector<qint64> recovery;
     std::vector<qint64> resident;
     int failures = 0;
+    qint64 slowest = -1;
+    int slowestRound = -1;
     for (int round = 0; round < rounds; ++round) {
-        const bool kill = round % 11 == 10;
+        const bool kill = isKillRound(round);
         QString error;
         const qint64 took = soak.round(kill, 30000, error);
         if (took < 0) {
             ++failures;
             std::printf("round %d (%s) did not recover: %s\n", round, kill ? "kill" : "drop", qPrintable(error));
         } else {
+            if (took > slowest) {
+                slowest = took;
+                slowestRound = round;
+            }
             recovery.push_back(took);
         }
         if ((round + 1) % 100 == 0) {
@@ -88,11 +100,10 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("recovery (ms) over %zu rounds: median %lld, p99 %lld, max %lld; %d not recovered\n",
+    std::printf("recovery (ms) over %zu rounds: median %lld, p99 %lld, max %lld (round %d, %s); %d not recovered\n",
                 recovery.size(), static_cast<long long>(percentile(recovery, 0.5)),
                 static_cast<long long>(percentile(recovery, 0.99)),
-                static_cast<long long>(recovery.empty() ? -1 : *std::max_element(recovery.begin(), recovery.end())),
-                failures);
+                static_cast<long long>(slowest), slowestRound, isKillRound(slowestRound) ? "kill" : "drop", failures);
     if (resident.size() >= 2) {
         double worst = 0;
         for (size_t i = 1; i < resident.size(); ++i)
