@@ -9,27 +9,16 @@
 // first hundred.
 
 #include "LiveSoak.h"
+#include "ProcessCpu.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
-
-qint64 residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
 
 qint64 percentile(std::vector<qint64> values, double fraction)
 {

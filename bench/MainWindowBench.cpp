@@ -5,6 +5,7 @@
 // 2. The GUI thread with P panes streaming from one devsim device: a 5 ms timer probe on the GUI
 //    thread records how late each tick comes; the longest stall and the 99th percentile over S seconds.
 // Targets, printed as met or not: shown in under 1 s; p99 stall under 16 ms and the longest under 100 ms.
+#include "BenchAppDir.h"
 #include "PrivateXServer.h"
 
 #include "QDlgSkin.h"
@@ -33,47 +34,6 @@ namespace {
 
 constexpr int kProbeMs = 5;
 
-QByteArray DeviceXml(int count, int port, int channels)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Organization grade=\"1\">\n";
-    for (int i = 0; i < count; ++i) {
-        const int id = 1001 + i;
-        xml += QStringLiteral("  <Device id=\"%1\" title=\"Device %1\" desc=\"\" ip=\"127.0.0.1\" port=\"%2\" "
-                              "manufacturer=\"\" type=\"DVR\" model=\"\" user=\"admin\" password=\"admin\" "
-                              "logintype=\"0\" cardsn=\"\" channel=\"%3\" alarm=\"0\" AlarmOutputChnlCnt=\"0\">\n")
-                   .arg(id)
-                   .arg(port)
-                   .arg(channels)
-                   .toUtf8();
-        for (int k = 0; k < channels; ++k)
-            xml += QStringLiteral("    <Channel num=\"%1\" id=\"%2\" title=\"Camera %1\" camera=\"0\"/>\n")
-                       .arg(k + 1)
-                       .arg(qint64(id) * 10000 + k)
-                       .toUtf8();
-        xml += "  </Device>\n";
-    }
-    return xml + "</Organization>\n";
-}
-
-bool WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
-
-// An application folder with the build's settings and skin, allowing maxDevices devices.
-bool PrepareAppDir(const QString& dir, const QString& buildAppDir, int maxDevices)
-{
-    QFile config(buildAppDir + "/Zorv_Config.ini");
-    if (!config.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(config.readAll());
-    text.replace(QRegularExpression(QStringLiteral("(?m)^DevMaxCount=.*$")),
-                 QStringLiteral("DevMaxCount=%1").arg(maxDevices));
-    return WriteFile(dir + "/Zorv_Config.ini", text.toUtf8())
-        && (QFile::exists(dir + "/Skin") || QFile::link(buildAppDir + "/Skin", dir + "/Skin"));
-}
-
 bool WaitExposed(QWidget* window, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -93,11 +53,6 @@ void CloseMainWindow()
     delete main;
     Singleton<QZorvLogic>::unInstance();
     Singleton<QSystemInfo>::unInstance();
-}
-
-const char* Verdict(bool met)
-{
-    return met ? "met" : "NOT MET";
 }
 
 } // namespace
@@ -135,7 +90,7 @@ int main(int argc, char** argv)
     // 1. Start-up with many devices (port 9 on the loopback: nothing answers there).
     const QString appDir = dir.filePath(QStringLiteral("app"));
     QDir().mkpath(appDir);
-    if (!PrepareAppDir(appDir, buildAppDir, devices) || !WriteFile(appDir + "/Device.xml", DeviceXml(devices, 9, 4))) {
+    if (!PrepareAppDir(appDir, buildAppDir, devices) || !WriteFile(appDir + "/Device.xml", DeviceXml(SameDevices(devices, 9, 4)))) {
         std::fprintf(stderr, "cannot prepare %s\n", qPrintable(appDir));
         return 1;
     }
@@ -178,7 +133,7 @@ int main(int argc, char** argv)
     const QString streamDir = dir.filePath(QStringLiteral("stream"));
     QDir().mkpath(streamDir);
     if (!PrepareAppDir(streamDir, buildAppDir, 1)
-        || !WriteFile(streamDir + "/Device.xml", DeviceXml(1, port.captured(1).toInt(), panes))) {
+        || !WriteFile(streamDir + "/Device.xml", DeviceXml(SameDevices(1, port.captured(1).toInt(), panes)))) {
         std::fprintf(stderr, "cannot prepare %s\n", qPrintable(streamDir));
         return 1;
     }

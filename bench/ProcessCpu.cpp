@@ -1,8 +1,11 @@
 #include "ProcessCpu.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <fstream>
+
+#include <unistd.h>
 
 std::optional<double> processCpuSeconds(pid_t pid)
 {
@@ -18,4 +21,13 @@ std::optional<double> processCpuSeconds(pid_t pid)
             seconds += double(runNs) / 1e9;
     }
     return seconds;
+}
+
+qint64 residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
