@@ -12,6 +12,7 @@
 #include "QPlayControlDlg.h"
 #include "QRePlaySlider.h"
 #include "PixmapButtonEx.h"
+#include "PlayerPictures.h"
 #include "Singleton.h"
 #include "ui_QDevQueryFilePage.h"
 
@@ -52,6 +53,15 @@ QDecoderChannelInfo FirstSlot(int pane)
     QWndOpenInfo info;
     Logic()->GetPlayBackWndOpenInfo(pane, info);
     return info.channels[0];
+}
+
+constexpr int kClockPane = 15;
+
+uint32_t LiveFramesShown(int pane)
+{
+    QWndOpenInfo info;
+    Logic()->GetRealPlayWndOpenInfo(pane, info);
+    return framesShown(info.channels[0].nDecoderPort);
 }
 
 QImage Grab(WId window)
@@ -165,10 +175,15 @@ private slots:
         QTest::mouseClick(bar->pauseButton(), Qt::LeftButton);
         QVERIFY(FirstSlot(0).bPause);
         QTRY_VERIFY_WITH_TIMEOUT(!bar->playButton()->isHidden(), kWait);
-        QTest::qWait(600); // frames already decoded drain out
+        // Live video of the other channel, decoded without a window, is the clock: frames already
+        // decoded have drained out after six of its pictures, and fifteen more show nothing moves.
+        QCOMPARE(Logic()->RealPlay(m_devId, 1, kClockPane, 0, 0), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(LiveFramesShown(kClockPane) >= 6, kWait);
         const QImage frozen = Grab(paneWindow(0));
-        QTest::qWait(1500);
+        const uint32_t clock = LiveFramesShown(kClockPane);
+        QTRY_VERIFY_WITH_TIMEOUT(LiveFramesShown(kClockPane) >= clock + 15, kWait);
         QCOMPARE(Grab(paneWindow(0)), frozen);
+        QCOMPARE(Logic()->StopRealWndPlay(kClockPane, -1, false), 0);
 
         QTest::mouseClick(bar->playButton(), Qt::LeftButton);
         QVERIFY(!FirstSlot(0).bPause);
