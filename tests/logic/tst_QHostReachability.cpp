@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
         ::inet_pton(AF_INET, host, &address.sin_addr);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_bound = ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         socklen_t length = sizeof address;
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
@@ -41,6 +42,8 @@ public:
     }
 
     int port() const { return m_port; }
+    // False when the port asked for was taken (by another process on the machine, say).
+    bool bound() const { return m_bound; }
 
     // Opens connections that the listener never accepts, until its queue is full.
     void fillQueue()
@@ -61,6 +64,7 @@ private:
     const char* m_host;
     int m_fd = -1;
     int m_port = 0;
+    bool m_bound = false;
     std::vector<int> m_clients;
 };
 
@@ -128,17 +132,25 @@ private slots:
     void laterAddressAnswersAfterAFailedOne()
     {
         QFETCH(bool, silentFirst);
-        LoopbackSocket answering(8, "127.0.0.2");
-        LoopbackSocket first(silentFirst ? 0 : -1, "127.0.0.1", answering.port());
+        // The port free on 127.0.0.2 may be in use on 127.0.0.1 by another program: then one that
+        // is free on both.
+        std::unique_ptr<LoopbackSocket> answering;
+        std::unique_ptr<LoopbackSocket> first;
+        for (int attempt = 0; attempt < 50 && !(first && first->bound()); ++attempt) {
+            first.reset();
+            answering = std::make_unique<LoopbackSocket>(8, "127.0.0.2");
+            first = std::make_unique<LoopbackSocket>(silentFirst ? 0 : -1, "127.0.0.1", answering->port());
+        }
+        QVERIFY(first->bound());
         if (silentFirst)
-            first.fillQueue();
+            first->fillQueue();
         uint32_t one = 0;
         uint32_t two = 0;
         ::inet_pton(AF_INET, "127.0.0.1", &one);
         ::inet_pton(AF_INET, "127.0.0.2", &two);
         char address[16];
         std::memcpy(address, kUntouched, sizeof address);
-        QVERIFY(QHostReachability(300).TestAddresses({one, two}, answering.port(), address));
+        QVERIFY(QHostReachability(300).TestAddresses({one, two}, answering->port(), address));
         QCOMPARE(QByteArray(address), QByteArray("127.0.0.2"));
     }
 };
