@@ -54,8 +54,9 @@ class ProgramTest(ClientTestCase):
         client, app, _ = self.start()
         self.session.mouse.click(centre(app.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
         answer_box(self.session, app, "Are you sure to exit?", button="Cancel")
-        time.sleep(0.5)
+        wait_for(lambda: not app.find(contains="Are you sure to exit?"), 20, "the box closed")
         self.assertIsNone(client.poll())
+        # Still running when the next Exit asks again, after the cancel was handled.
         self.exit_with_ok(client, app)
 
     def test_channel_shows_video_in_a_pane(self):
