@@ -79,9 +79,10 @@ QVector<QSchemeRunRules::MenuEntry> QSchemeRunManage::MenuEntries() const
     return QSchemeRunRules::MenuEntries(run.nRunState, run.strTaskName, run.strProjectName, projects, tasks);
 }
 
-QAction* QSchemeRunManage::ShowSchTaskMenu(QMenu& menu, bool& stop)
+QVector<QSchemeRunRules::MenuEntry> QSchemeRunManage::FillSchTaskMenu(QMenu& menu) const
 {
-    for (const QSchemeRunRules::MenuEntry& entry : MenuEntries()) {
+    const QVector<QSchemeRunRules::MenuEntry> entries = MenuEntries();
+    for (const QSchemeRunRules::MenuEntry& entry : entries) {
         if (entry.separatorBefore)
             menu.addSeparator();
         QAction* action = menu.addAction(entry.text);
@@ -90,8 +91,27 @@ QAction* QSchemeRunManage::ShowSchTaskMenu(QMenu& menu, bool& stop)
         action->setCheckable(entry.checkable);
         action->setChecked(entry.checked);
     }
+    return entries;
+}
+
+bool QSchemeRunManage::IsCheckedEntryChosen(const QVector<QSchemeRunRules::MenuEntry>& entries,
+                                            const QAction* chosen)
+{
+    if (!chosen)
+        return false;
+    const int data = chosen->data().toInt();
+    for (const QSchemeRunRules::MenuEntry& entry : entries) {
+        if (entry.data == data)
+            return entry.checked;
+    }
+    return false;
+}
+
+QAction* QSchemeRunManage::ShowSchTaskMenu(QMenu& menu, bool& stop)
+{
+    const QVector<QSchemeRunRules::MenuEntry> entries = FillSchTaskMenu(menu);
     QAction* chosen = menu.exec(QCursor::pos());
-    stop = chosen && chosen->isCheckable() && chosen->isChecked();
+    stop = IsCheckedEntryChosen(entries, chosen);
     return chosen;
 }
 

@@ -29,6 +29,11 @@ public:
     // Fills and executes the menu: the chosen action (null when dismissed); stop tells whether it was
     // the checked entry.
     QAction* ShowSchTaskMenu(QMenu& menu, bool& stop);
+    // Fills the menu with the entries, which it returns as built.
+    QVector<QSchemeRunRules::MenuEntry> FillSchTaskMenu(QMenu& menu) const;
+    // Whether the chosen action is the entry that was checked when the menu was built: triggering a
+    // checkable action toggles it before the menu returns, so its own state no longer tells.
+    static bool IsCheckedEntryChosen(const QVector<QSchemeRunRules::MenuEntry>& entries, const QAction* chosen);
     // The menu's entries, and what choosing one does (entry data and whether it was checked).
     QVector<QSchemeRunRules::MenuEntry> MenuEntries() const;
     void CarryOutMenuEntry(int data, bool stop);

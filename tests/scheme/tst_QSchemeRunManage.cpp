@@ -4,7 +4,9 @@
 #include "QSchemeRunManage.h"
 #include "QSysRuntimeInfo.h"
 
+#include <QAction>
 #include <QDateTime>
+#include <QMenu>
 
 namespace {
 
@@ -111,6 +113,31 @@ private slots:
         QVERIFY(run().strTaskName.isEmpty());
         QVERIFY(!runner->IsTimerRunning());
         QVERIFY(!runner->MenuEntries().first().enabled);
+    }
+
+    void theMenusCheckedEntryChosenStops()
+    {
+        storeTask("Doors", {Camera(f.kGate, 0)}, 1);
+        storeTask("Yard", {Camera(f.kGate, 1)}, 1);
+        runner->CarryOutMenuEntry(0x200, false);
+        QMenu menu;
+        const auto entries = runner->FillSchTaskMenu(menu);
+        QAction* doors = nullptr;
+        QAction* yard = nullptr;
+        for (QAction* action : menu.actions()) {
+            if (action->text() == QLatin1String("Doors"))
+                doors = action;
+            if (action->text() == QLatin1String("Yard"))
+                yard = action;
+        }
+        QVERIFY(doors && yard);
+        QVERIFY(doors->isChecked());
+        // The menu triggers the action it closes on, which toggles a checkable one.
+        doors->trigger();
+        QVERIFY(runner->IsCheckedEntryChosen(entries, doors));
+        yard->trigger();
+        QVERIFY(!runner->IsCheckedEntryChosen(entries, yard));
+        QVERIFY(!runner->IsCheckedEntryChosen(entries, nullptr));
     }
 
     void pauseKeepsThePanesAndResumeGoesOn()
