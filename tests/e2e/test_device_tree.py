@@ -4,31 +4,11 @@ import unittest
 
 import pyatspi
 
-from zorv_e2e import Accessible, Session, centre, extents, region_colours, wait_for
+from zorv_e2e import Accessible, Session, average_colour, centre, extents, inner, region_colours, wait_for
 
 PANE_CHANNELS = ["Door", "Car park", "Gate", "Lobby"]
 # Qt shows tree rows to assistive tools as tree items or table cells.
 ITEM_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
-
-
-def average_colour(pixels, rect):
-    """The mean (r, g, b) inside rect (x, y, w, h) of a screen grab."""
-    width, _, data = pixels
-    x, y, w, h = rect
-    totals, count = [0, 0, 0], 0
-    for row in range(y, y + h, 4):
-        start = (row * width + x) * 3
-        line = data[start:start + w * 3]
-        for i in range(0, len(line) - 2, 12):
-            for c in range(3):
-                totals[c] += line[i + c]
-            count += 1
-    return tuple(t // max(count, 1) for t in totals)
-
-
-def inner(rect):
-    x, y, w, h = rect
-    return (x + w // 4, y + h // 4, w // 2, h // 2)
 
 
 class DeviceTreeTest(unittest.TestCase):

@@ -79,11 +79,6 @@ class ProgramTest(ClientTestCase):
                  "devsim's picture in pane 1")
         self.exit_with_ok(client, app)
 
-    def choose(self, app, combo, item):
-        """Opens a combo box of the playback window and clicks one of its entries."""
-        self.session.mouse.click(centre(combo))
-        self.session.mouse.click(centre(app.wait(name=item, role=pyatspi.ROLE_LIST_ITEM, timeout=10)))
-
     def test_search_today_and_play_a_record(self):
         client, app, _ = self.start()
         items = self.device_tree_items(app)
@@ -92,7 +87,7 @@ class ProgramTest(ClientTestCase):
 
         self.session.mouse.click(centre(app.wait(name="Play Back", role=pyatspi.ROLE_PUSH_BUTTON)))
         window = Accessible(app.wait(name="Playback", role=pyatspi.ROLE_DIALOG))
-        self.choose(window, window.wait(name="Device", role=pyatspi.ROLE_COMBO_BOX), "Entrance")
+        self.choose(window.wait(name="Device", role=pyatspi.ROLE_COMBO_BOX), "Entrance")
         wait_for(lambda: window.find(name="Door", role=pyatspi.ROLE_COMBO_BOX), 10, "the first channel chosen")
 
         # Today: one step up in the day of the date edit (the page opens on yesterday); Home goes to

@@ -176,6 +176,27 @@ def region_colours(pixels, rect):
     return len(colours)
 
 
+def average_colour(pixels, rect):
+    """The mean (r, g, b) inside rect (x, y, w, h) of a screen grab."""
+    width, _, data = pixels
+    x, y, w, h = rect
+    totals, count = [0, 0, 0], 0
+    for row in range(y, y + h, 4):
+        start = (row * width + x) * 3
+        line = data[start:start + w * 3]
+        for i in range(0, len(line) - 2, 12):
+            for c in range(3):
+                totals[c] += line[i + c]
+            count += 1
+    return tuple(t // max(count, 1) for t in totals)
+
+
+def inner(rect):
+    """The middle quarter of a rect (x, y, w, h): a pane without its title and borders."""
+    x, y, w, h = rect
+    return (x + w // 4, y + h // 4, w // 2, h // 2)
+
+
 class Accessible:
     """Searches of the accessibility tree of one application."""
 
@@ -253,13 +274,20 @@ class Mouse:
         self._run("click", "--repeat", repeat, "--delay", 80, 1)
 
     def drag(self, start, end):
+        """A drag as a hand makes it: press, a move past the drag distance, pauses for the drag to
+        start and for the target to answer, release over the target."""
         self._run("mousemove", "--sync", start[0], start[1])
+        time.sleep(0.3)
         self._run("mousedown", 1)
-        for step in range(1, 11):
-            x = start[0] + (end[0] - start[0]) * step // 10
-            y = start[1] + (end[1] - start[1]) * step // 10
-            self._run("mousemove", "--sync", x, y)
-            time.sleep(0.03)
+        time.sleep(0.2)
+        for step in (4, 8, 16, 24):
+            self._run("mousemove", start[0] - step, start[1])
+            time.sleep(0.1)
+        time.sleep(0.3)
+        self._run("mousemove", end[0] + 20, end[1])
+        time.sleep(0.3)
+        self._run("mousemove", end[0], end[1])
+        time.sleep(0.3)
         self._run("mouseup", 1)
 
 
@@ -404,8 +432,8 @@ class ClientTestCase(unittest.TestCase):
         window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG, timeout=60)
         return client, app, window
 
-    def device_tree_items(self, app):
-        """Expands the device-list panel and the type groups; the device items by title."""
+    def show_device_list(self, app):
+        """Expands the device-list panel (opening another panel of the right bar collapses it); the tree."""
         tree = app.wait(role=pyatspi.ROLE_TREE)
         panel = tree.parent
 
@@ -416,6 +444,11 @@ class ClientTestCase(unittest.TestCase):
         if not tree_shown():
             self.session.mouse.click(centre(app.wait(name="Device List", role=pyatspi.ROLE_LABEL)))
             wait_for(tree_shown, 10, "the device list expanded")
+        return tree
+
+    def device_tree_items(self, app):
+        """Expands the device-list panel and the type groups; the device items by title."""
+        tree = self.show_device_list(app)
         for group in ("DVR", "NVR", "IPC"):
             node = app.wait(name=group, role=pyatspi.ROLE_TABLE_CELL, timeout=10)
             rows = tree.childCount
@@ -423,6 +456,13 @@ class ClientTestCase(unittest.TestCase):
             wait_for(lambda: tree.childCount > rows, 10, "the group %s expanded" % group)
             time.sleep(0.5)  # the next double click must not join this one
         return {title: app.wait(name=title, role=pyatspi.ROLE_TABLE_CELL, timeout=10) for title in SAMPLE_DEVICES}
+
+    def choose(self, combo, item):
+        """Opens a combo box and clicks one of its own entries."""
+        self.session.mouse.click(centre(combo))
+        entry = Accessible(combo).wait(name=item, role=pyatspi.ROLE_LIST_ITEM, timeout=10)
+        wait_for(lambda: extents(entry)[3] > 0, 10, "the list of the box open")
+        self.session.mouse.click(centre(entry))
 
     def exit_with_ok(self, client, app):
         # The title bar's Exit (other windows have an Exit of their own).
