@@ -67,12 +67,6 @@ int XMLMonitorScheme::fail(int code, const char* text)
     return code;
 }
 
-int XMLMonitorScheme::missingAttribute(const char* name)
-{
-    std::snprintf(m_errorText, sizeof m_errorText, "Not Found Attribute=[%s]", name);
-    return -202;
-}
-
 int XMLMonitorScheme::loadFile(const char* path)
 {
     if (!path)
@@ -194,150 +188,182 @@ int XMLMonitorScheme::packetXmlInside(XMLDocument& document)
 
 int XMLMonitorScheme::parseXmlInside(XMLDocument& document)
 {
+    m_readFault = 0;
     const XMLElement* root = document.FirstChildElement("MonitorScheme");
     if (!root)
         return fail(-201, "Not Found Root Node");
-    if (const XMLElement* osd = root->FirstChildElement("OsdTxt")) {
-        if (int result = parseOsd(osd))
-            return result;
-    }
-    if (const XMLElement* tasks = root->FirstChildElement("Tasks")) {
-        if (int result = parseTasks(tasks))
-            return result;
-    }
-    if (const XMLElement* projects = root->FirstChildElement("Projects")) {
-        if (int result = parseProjects(projects))
-            return result;
-    }
-    return 0;
+    if (const XMLElement* osd = root->FirstChildElement("OsdTxt"))
+        parseOsd(osd);
+    if (const XMLElement* tasks = root->FirstChildElement("Tasks"))
+        parseTasks(tasks);
+    if (const XMLElement* projects = root->FirstChildElement("Projects"))
+        parseProjects(projects);
+    return m_readFault;
 }
 
-int XMLMonitorScheme::parseOsd(const XMLElement* element)
+void XMLMonitorScheme::noteFault(int code, const char* kind, const char* name)
 {
-    static const char* const names[] = {"enable", "posX", "posY", "color", "fontSize",
-                                        "font", "bold", "transparent", "bkcolor"};
-    const char* values[9];
-    for (size_t i = 0; i < 9; ++i) {
-        values[i] = element->Attribute(names[i]);
-        if (!values[i])
-            return missingAttribute(names[i]);
+    if (m_readFault == 0) {
+        m_readFault = code;
+        std::snprintf(m_errorText, sizeof m_errorText, "%s=[%s]", kind, name);
     }
-    m_osd.enable = XmlNumber::read<int32_t>(values[0]);
-    m_osd.posX = XmlNumber::read<uint16_t>(values[1]);
-    m_osd.posY = XmlNumber::read<uint16_t>(values[2]);
-    m_osd.color = XmlNumber::read<uint32_t>(values[3]);
-    m_osd.fontSize = XmlNumber::read<int32_t>(values[4]);
-    m_osd.font = XmlNumber::read<int32_t>(values[5]);
-    m_osd.bold = XmlNumber::read<int32_t>(values[6]);
-    m_osd.transparent = XmlNumber::read<int32_t>(values[7]);
-    m_osd.bkcolor = XmlNumber::read<uint32_t>(values[8]);
-    return 0;
 }
 
-int XMLMonitorScheme::parseTasks(const XMLElement* element)
+void XMLMonitorScheme::missingAttribute(const char* name)
 {
-    const char* idCreator = element->Attribute("idCreator");
-    if (!idCreator)
-        return missingAttribute("idCreator");
-    m_idCreator = XmlNumber::read<uint32_t>(idCreator);
-    for (const XMLElement* task = element->FirstChildElement("Task"); task;
-         task = task->NextSiblingElement("Task")) {
-        if (int result = parseTask(task))
-            return result;
-    }
-    return 0;
+    noteFault(-202, "Not Found Attribute", name);
 }
 
-int XMLMonitorScheme::parseTask(const XMLElement* element)
+void XMLMonitorScheme::invalidAttribute(const char* name)
 {
-    const char* id = element->Attribute("id");
-    if (!id)
-        return missingAttribute("id");
-    const char* windows = element->Attribute("windows");
-    if (!windows)
-        return missingAttribute("windows");
+    noteFault(-203, "Invalid Attribute", name);
+}
+
+template <typename T>
+bool XMLMonitorScheme::requiredNumber(const XMLElement* element, const char* name, T& out)
+{
+    const char* text = element->Attribute(name);
+    if (!text) {
+        missingAttribute(name);
+        return false;
+    }
+    return optionalNumber(element, name, out);
+}
+
+template <typename T>
+bool XMLMonitorScheme::optionalNumber(const XMLElement* element, const char* name, T& out)
+{
+    const char* text = element->Attribute(name);
+    if (!text || XmlNumber::readInRange(text, out))
+        return true;
+    invalidAttribute(name);
+    return false;
+}
+
+void XMLMonitorScheme::noteIfCut(const char* field, const char* text, const char* name)
+{
+    if (std::strlen(field) != std::strlen(text))
+        invalidAttribute(name);
+}
+
+void XMLMonitorScheme::parseOsd(const XMLElement* element)
+{
+    // A broken block is left out whole: the block keeps what it held.
+    XMLOsdTxt osd;
+    if (requiredNumber(element, "enable", osd.enable) && requiredNumber(element, "posX", osd.posX)
+        && requiredNumber(element, "posY", osd.posY) && requiredNumber(element, "color", osd.color)
+        && requiredNumber(element, "fontSize", osd.fontSize) && requiredNumber(element, "font", osd.font)
+        && requiredNumber(element, "bold", osd.bold) && requiredNumber(element, "transparent", osd.transparent)
+        && requiredNumber(element, "bkcolor", osd.bkcolor))
+        m_osd = osd;
+}
+
+void XMLMonitorScheme::parseTasks(const XMLElement* element)
+{
+    uint32_t idCreator = 0;
+    if (requiredNumber(element, "idCreator", idCreator))
+        m_idCreator = idCreator;
+    for (const XMLElement* task = element->FirstChildElement("Task"); task; task = task->NextSiblingElement("Task"))
+        parseTask(task);
+}
+
+void XMLMonitorScheme::parseTask(const XMLElement* element)
+{
+    // A task without its id, window count or name, or with a number out of range, is left out alone.
+    uint32_t id = 0;
+    int32_t windows = 0;
+    if (!requiredNumber(element, "id", id) || !requiredNumber(element, "windows", windows))
+        return;
     const char* name = element->Attribute("name");
-    if (!name)
-        return missingAttribute("name");
+    if (!name) {
+        missingAttribute("name");
+        return;
+    }
 
     // The wall shows at most 16 panes: a hand-edited count is held to what it can run.
-    const int windowCount = std::clamp(XmlNumber::read<int32_t>(windows), MinFileWindows, MaxFileWindows);
-    auto* task = new XMLTask(XmlNumber::read<uint32_t>(id), name, windowCount);
+    const int windowCount = std::clamp(windows, MinFileWindows, MaxFileWindows);
+    if (windowCount != windows)
+        invalidAttribute("windows");
+    auto* task = new XMLTask(id, name, windowCount);
     m_tasks.emplace_back(task);
+    noteIfCut(task->name(), name, "name");
     task->createWindows(windowCount);
 
     for (const XMLElement* windowElement = element->FirstChildElement("Window"); windowElement;
          windowElement = windowElement->NextSiblingElement("Window")) {
-        const char* number = windowElement->Attribute("wndNO");
-        if (!number)
-            return missingAttribute("wndNO");
-        const int32_t windowNumber = XmlNumber::read<int32_t>(number);
-        if (windowNumber < 1 || windowNumber > task->windowCount())
+        int32_t windowNumber = 0;
+        if (!requiredNumber(windowElement, "wndNO", windowNumber))
             continue;
-        XMLWindow* window = task->getWindow(windowNumber - 1);
-        if (!window)
+        const bool named = windowNumber >= 1 && windowNumber <= task->windowCount();
+        XMLWindow* window = named ? task->getWindow(windowNumber - 1) : nullptr;
+        if (!window) {
+            invalidAttribute("wndNO"); // names no window of the task: left out with its channels
             continue;
-        for (const XMLElement* channel = windowElement->FirstChildElement("Channel"); channel;
-             channel = channel->NextSiblingElement("Channel")) {
-            if (int result = parseChannel(channel, window))
-                return result;
         }
+        for (const XMLElement* channel = windowElement->FirstChildElement("Channel"); channel;
+             channel = channel->NextSiblingElement("Channel"))
+            parseChannel(channel, window);
     }
-    return 0;
 }
 
-int XMLMonitorScheme::parseChannel(const XMLElement* element, XMLWindow* window)
+void XMLMonitorScheme::parseChannel(const XMLElement* element, XMLWindow* window)
 {
-    static const char* const required[] = {"id", "subStream", "timeSpan", "presetPos"};
-    const char* values[4];
-    for (size_t i = 0; i < 4; ++i) {
-        values[i] = element->Attribute(required[i]);
-        if (!values[i])
-            return missingAttribute(required[i]);
+    // A channel without a required value, or with a number out of range, is left out alone.
+    const char* id = element->Attribute("id");
+    if (!id) {
+        missingAttribute("id");
+        return;
     }
-    auto* channel = new XMLChannel;
-    channel->setId(values[0]);
-    channel->subStream = XmlNumber::read<int32_t>(values[1]);
-    channel->timeSpan = XmlNumber::read<uint32_t>(values[2]);
-    channel->presetPos = XmlNumber::read<int32_t>(values[3]);
-    if (const char* deviceId = element->Attribute("deviceId"))
+    auto channel = std::make_unique<XMLChannel>();
+    if (!requiredNumber(element, "subStream", channel->subStream)
+        || !requiredNumber(element, "timeSpan", channel->timeSpan)
+        || !requiredNumber(element, "presetPos", channel->presetPos) || !optionalNumber(element, "no", channel->no)
+        || !optionalNumber(element, "devType", channel->devType))
+        return;
+    channel->setId(id);
+    noteIfCut(channel->id, id, "id");
+    if (const char* deviceId = element->Attribute("deviceId")) {
         channel->setDeviceId(deviceId);
-    if (const char* no = element->Attribute("no"))
-        channel->no = XmlNumber::read<int32_t>(no);
-    if (const char* devType = element->Attribute("devType"))
-        channel->devType = XmlNumber::read<int32_t>(devType);
-    if (const char* text = element->Attribute("text"))
+        noteIfCut(channel->deviceId, deviceId, "deviceId");
+    }
+    if (const char* text = element->Attribute("text")) {
         channel->setText(text);
-    window->addChannel(channel);
-    return 0;
+        noteIfCut(channel->text, text, "text");
+    }
+    window->addChannel(channel.release());
 }
 
-int XMLMonitorScheme::parseProjects(const XMLElement* element)
+void XMLMonitorScheme::parseProjects(const XMLElement* element)
 {
+    // A project without a name, or an item without its values or with a number out of range, is
+    // left out alone.
     for (const XMLElement* projectElement = element->FirstChildElement("Project"); projectElement;
          projectElement = projectElement->NextSiblingElement("Project")) {
         const char* name = projectElement->Attribute("name");
-        if (!name)
-            return missingAttribute("name");
+        int32_t mode = 0;
+        if (!name) {
+            missingAttribute("name");
+            continue;
+        }
+        if (!optionalNumber(projectElement, "mode", mode))
+            continue;
         XMLProject* project = addProject(name);
-        const char* mode = projectElement->Attribute("mode");
-        project->setMode(mode ? XmlNumber::read<int32_t>(mode) : 0);
+        noteIfCut(project->name(), name, "name");
+        project->setMode(mode);
 
         uint32_t runtime = 0; // a missing runtime repeats the previous item's
         for (const XMLElement* item = projectElement->FirstChildElement("ITask"); item;
              item = item->NextSiblingElement("ITask")) {
-            const char* id = item->Attribute("id");
-            if (!id)
-                return missingAttribute("id");
-            const char* beginTime = item->Attribute("beginTime");
-            if (!beginTime)
-                return missingAttribute("beginTime");
-            if (const char* value = item->Attribute("runtime"))
-                runtime = XmlNumber::read<uint32_t>(value);
-            project->addTaskItem(XmlNumber::read<uint32_t>(id), XmlNumber::read<uint32_t>(beginTime), 0, runtime);
+            uint32_t id = 0;
+            uint32_t beginTime = 0;
+            uint32_t itemRuntime = runtime;
+            if (!requiredNumber(item, "id", id) || !requiredNumber(item, "beginTime", beginTime)
+                || !optionalNumber(item, "runtime", itemRuntime))
+                continue;
+            runtime = itemRuntime;
+            project->addTaskItem(id, beginTime, 0, runtime);
         }
     }
-    return 0;
 }
 
 XMLTask* XMLMonitorScheme::firstTask()

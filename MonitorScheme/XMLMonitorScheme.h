@@ -21,8 +21,10 @@ class XMLWindow;
 //
 // Results: 0 success; -1 a null argument or no such entry; -101 a null pointer given to a file
 // or stream operation; -102 loading, parsing, printing or saving failed; -201 no root element;
-// -202 a required attribute is missing. Every failure of the file and stream operations also
-// sets errorText().
+// -202 a required attribute is missing; -203 an attribute out of range (a number that does not
+// fit its field, a window count outside 1..16, a window number naming no window of its task) or a
+// text cut to its field. Every failure of the file and stream operations also sets errorText();
+// a read names its first fault.
 class XMLMonitorScheme
 {
 public:
@@ -44,8 +46,10 @@ public:
     int toStream(char* buffer, int size, int& length);
 
     int packetXmlInside(tinyxml2::XMLDocument& document);
-    // Reads into the model, adding to what it holds; stops at the first fault, keeping what was
-    // read before it.
+    // Reads into the model, adding to what it holds. A faulty task, window, channel, project or
+    // item (or the on-screen text block) is left out alone and the rest is read; a window count
+    // out of range is held to 1..16 and a long text cut, both counted as faults. The result is
+    // the first fault (0 when none).
     int parseXmlInside(tinyxml2::XMLDocument& document);
 
     // Reading cursors: null after the last.
@@ -85,18 +89,30 @@ public:
 
 private:
     int fail(int code, const char* text);
-    int missingAttribute(const char* name);
-    int parseOsd(const tinyxml2::XMLElement* element);
-    int parseTasks(const tinyxml2::XMLElement* element);
-    int parseTask(const tinyxml2::XMLElement* element);
-    int parseChannel(const tinyxml2::XMLElement* element, XMLWindow* window);
-    int parseProjects(const tinyxml2::XMLElement* element);
+    // Faults of the read under way: the first one gives the result and the error text.
+    void noteFault(int code, const char* kind, const char* name);
+    void missingAttribute(const char* name);
+    void invalidAttribute(const char* name);
+    // A number attribute that fits out; false, with the fault noted, when it is missing (required
+    // only) or out of range. An absent optional one leaves out as it was.
+    template <typename T>
+    bool requiredNumber(const tinyxml2::XMLElement* element, const char* name, T& out);
+    template <typename T>
+    bool optionalNumber(const tinyxml2::XMLElement* element, const char* name, T& out);
+    // Notes a fault of the attribute name when field does not hold all of text.
+    void noteIfCut(const char* field, const char* text, const char* name);
+    void parseOsd(const tinyxml2::XMLElement* element);
+    void parseTasks(const tinyxml2::XMLElement* element);
+    void parseTask(const tinyxml2::XMLElement* element);
+    void parseChannel(const tinyxml2::XMLElement* element, XMLWindow* window);
+    void parseProjects(const tinyxml2::XMLElement* element);
 
     std::vector<std::unique_ptr<XMLProject>> m_projects;
     size_t m_projectCursor = 0;
     std::vector<std::unique_ptr<XMLTask>> m_tasks;
     size_t m_taskCursor = 0;
     uint32_t m_idCreator = 0;
+    int m_readFault = 0;
     char m_errorText[1024];
     XMLOsdTxt m_osd;
 };

@@ -28,9 +28,12 @@ QByteArray cameraIdText(const QTaskChannelInfo& camera)
     return QByteArray(text);
 }
 
-void splitCameraId(const char* text, QTaskChannelInfo& camera)
+// False for an id text whose number does not fit 32 bits.
+bool splitCameraId(const char* text, QTaskChannelInfo& camera)
 {
-    const quint32 id = XmlNumber::read<quint32>(text);
+    quint32 id = 0;
+    if (!XmlNumber::readInRange(text, id))
+        return false;
     if (id <= 100000) {
         camera.deviceId = id;
         camera.channel = 0;
@@ -38,9 +41,11 @@ void splitCameraId(const char* text, QTaskChannelInfo& camera)
         camera.deviceId = id / 10000;
         camera.channel = static_cast<qint32>(id % 1000);
     }
+    return true;
 }
 
-QTaskInfo taskFromDocument(const XMLTask& task)
+// A camera whose id does not fit is left out and whole becomes false.
+QTaskInfo taskFromDocument(const XMLTask& task, bool& whole)
 {
     QTaskInfo info;
     info.name = QString::fromUtf8(task.name());
@@ -54,7 +59,10 @@ QTaskInfo taskFromDocument(const XMLTask& task)
         for (int c = 0; c < window->channelCount(); ++c) {
             const XMLChannel* channel = window->channelAt(c);
             QTaskChannelInfo camera;
-            splitCameraId(channel->id, camera);
+            if (!splitCameraId(channel->id, camera)) {
+                whole = false;
+                continue;
+            }
             camera.stream = channel->subStream;
             camera.stay = channel->timeSpan;
             camera.preset = channel->presetPos;
@@ -64,9 +72,11 @@ QTaskInfo taskFromDocument(const XMLTask& task)
     return info;
 }
 
-QProjectInfo projectFromDocument(const XMLProject& project)
+// False for a mode that does not fit the store's 16 bits.
+bool projectFromDocument(const XMLProject& project, QProjectInfo& info)
 {
-    QProjectInfo info;
+    if (project.mode() < 0 || project.mode() > std::numeric_limits<quint16>::max())
+        return false;
     info.name = QString::fromUtf8(project.name());
     info.mode = static_cast<quint16>(project.mode());
     for (int i = 0; i < project.itemCount(); ++i) {
@@ -77,7 +87,7 @@ QProjectInfo projectFromDocument(const XMLProject& project)
         step.runMinutes = item->runtime;
         info.items.append(step);
     }
-    return info;
+    return true;
 }
 
 void addTaskToDocument(XMLMonitorScheme& document, const QTaskInfo& info)
@@ -151,21 +161,21 @@ int QSchemeTask::ReadSchemeTaskInfoFromXML(QString path)
 
     XMLMonitorScheme document;
     const QByteArray file = path.toUtf8();
-    // A fault keeps what was read before it; a second task or project of a name is not kept. Either
+    // A faulty entry of the file is left out alone, as is a second task or project of a name; either
     // way the file is kept aside before it is written again.
     const int loaded = document.loadFile(file.constData());
     bool inPart = loaded != 0 && loaded != -102;
     for (int i = 0; i < document.taskCount(); ++i) {
-        QTaskInfo info = taskFromDocument(*document.taskAt(i));
-        if (m_tasks.contains(info.name)) {
-            inPart = true;
-            continue;
-        }
-        m_tasks.insert(info.name, info);
+        bool whole = true;
+        QTaskInfo info = taskFromDocument(*document.taskAt(i), whole);
+        const bool repeated = m_tasks.contains(info.name);
+        inPart = inPart || !whole || repeated;
+        if (!repeated)
+            m_tasks.insert(info.name, info);
     }
     for (int i = 0; i < document.projectCount(); ++i) {
-        QProjectInfo info = projectFromDocument(*document.projectAt(i));
-        if (m_projects.contains(info.name)) {
+        QProjectInfo info;
+        if (!projectFromDocument(*document.projectAt(i), info) || m_projects.contains(info.name)) {
             inPart = true;
             continue;
         }

@@ -101,7 +101,7 @@ void tst_XMLMonitorScheme::reader_data()
                 "<Window wndNO=\"0\">" + channel + "</Window><Window wndNO=\"5\">" + channel + "</Window>"
                 "<Window wndNO=\"1\">" + channel + "</Window></Task></Tasks>"
                 "<Projects><Project name=\"P\"/></Projects>")
-        << 0 << "" << "A#1(4)[0:10010002][1:][2:][3:] P@0{}";
+        << -203 << "Invalid Attribute=[wndNO]" << "A#1(4)[0:10010002][1:][2:][3:] P@0{}";
     QTest::newRow("two windows of one number merge in file order")
         << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"1\">"
                 "<Window wndNO=\"1\"><Channel id=\"1\" subStream=\"0\" timeSpan=\"5\" presetPos=\"0\"/></Window>"
@@ -111,45 +111,66 @@ void tst_XMLMonitorScheme::reader_data()
     QTest::newRow("window count above 16 is held to 16")
         << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"300\"><Window wndNO=\"17\">" + channel
                 + "</Window><Window wndNO=\"16\">" + channel + "</Window></Task></Tasks>")
-        << 0 << "" << "A#1(16)[0:][1:][2:][3:][4:][5:][6:][7:][8:][9:][10:][11:][12:][13:][14:][15:10010002]";
+        << -203 << "Invalid Attribute=[windows]"
+        << "A#1(16)[0:][1:][2:][3:][4:][5:][6:][7:][8:][9:][10:][11:][12:][13:][14:][15:10010002]";
     QTest::newRow("window count below 1 is held to 1")
-        << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"-3\"/></Tasks>") << 0 << ""
-        << "A#1(1)[0:]";
-    QTest::newRow("missing idCreator")
+        << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"-3\"/></Tasks>") << -203
+        << "Invalid Attribute=[windows]" << "A#1(1)[0:]";
+    QTest::newRow("missing idCreator, the tasks are read")
         << wrap("<Tasks><Task id=\"1\" name=\"A\" windows=\"1\"/></Tasks>") << -202
-        << "Not Found Attribute=[idCreator]" << "";
+        << "Not Found Attribute=[idCreator]" << "A#1(1)[0:]";
     QTest::newRow("task attributes are checked id, windows, name")
         << wrap("<Tasks idCreator=\"2\"><Task id=\"1\" name=\"A\" windows=\"1\"/><Task/></Tasks>"
                 "<Projects><Project name=\"P\"/></Projects>")
-        << -202 << "Not Found Attribute=[id]" << "A#1(1)[0:]";
-    QTest::newRow("broken task keeps earlier tasks and reads no project")
-        << wrap("<Tasks idCreator=\"2\"><Task id=\"1\" name=\"A\" windows=\"1\"/><Task id=\"2\" name=\"B\"/></Tasks>"
+        << -202 << "Not Found Attribute=[id]" << "A#1(1)[0:] P@0{}";
+    QTest::newRow("a broken task is left out alone; the first fault names the result")
+        << wrap("<Tasks idCreator=\"3\"><Task id=\"1\" name=\"A\" windows=\"1\"/><Task id=\"2\" name=\"B\"/>"
+                "<Task id=\"3\" windows=\"1\"/><Task id=\"4\" name=\"D\" windows=\"1\"/></Tasks>"
                 "<Projects><Project name=\"P\"/></Projects>")
-        << -202 << "Not Found Attribute=[windows]" << "A#1(1)[0:]";
-    QTest::newRow("broken channel keeps its task with what was read")
+        << -202 << "Not Found Attribute=[windows]" << "A#1(1)[0:] D#4(1)[0:] P@0{}";
+    QTest::newRow("a broken channel is left out alone")
         << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"4\"><Window wndNO=\"1\">" + channel
-                + "<Channel id=\"7\" subStream=\"0\" timeSpan=\"5\"/></Window></Task></Tasks>")
-        << -202 << "Not Found Attribute=[presetPos]" << "A#1(4)[0:10010002][1:][2:][3:]";
-    QTest::newRow("window without wndNO")
-        << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"1\"><Window/></Task></Tasks>") << -202
-        << "Not Found Attribute=[wndNO]" << "A#1(1)[0:]";
-    QTest::newRow("broken osd block stops the read")
+                + "<Channel id=\"7\" subStream=\"0\" timeSpan=\"5\"/><Channel id=\"8\" subStream=\"0\" timeSpan=\"5\""
+                  " presetPos=\"0\"/></Window><Window wndNO=\"2\">" + channel + "</Window></Task></Tasks>")
+        << -202 << "Not Found Attribute=[presetPos]" << "A#1(4)[0:10010002,8][1:10010002][2:][3:]";
+    QTest::newRow("a window without wndNO is left out alone")
+        << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"2\"><Window>" + channel
+                + "</Window><Window wndNO=\"2\">" + channel + "</Window></Task></Tasks>")
+        << -202 << "Not Found Attribute=[wndNO]" << "A#1(2)[0:][1:10010002]";
+    QTest::newRow("a broken osd block is left out alone")
         << wrap("<OsdTxt enable=\"1\"/><Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"1\"/></Tasks>")
-        << -202 << "Not Found Attribute=[posX]" << "";
+        << -202 << "Not Found Attribute=[posX]" << "A#1(1)[0:]";
+    QTest::newRow("numbers out of range refuse their entry, never wrap")
+        << wrap("<OsdTxt enable=\"1\" posX=\"65536\" posY=\"0\" color=\"0\" fontSize=\"0\" font=\"0\" bold=\"0\""
+                " transparent=\"0\" bkcolor=\"0\"/>"
+                "<Tasks idCreator=\"2\"><Task id=\"4294967296\" name=\"A\" windows=\"1\"/>"
+                "<Task id=\"2\" name=\"B\" windows=\"1\"><Window wndNO=\"1\">"
+                "<Channel id=\"7\" subStream=\"-2147483649\" timeSpan=\"5\" presetPos=\"0\"/>"
+                "<Channel id=\"8\" subStream=\"0\" timeSpan=\"4294967296\" presetPos=\"0\"/>"
+                "<Channel id=\"9\" subStream=\"0\" timeSpan=\"5\" presetPos=\"0\" devType=\"99999999999\"/>"
+                "<Channel id=\"10\" subStream=\"0\" timeSpan=\"5\" presetPos=\"0\"/></Window></Task></Tasks>"
+                "<Projects><Project name=\"P\"><ITask id=\"1\" beginTime=\"-2147483649\" runtime=\"9\"/>"
+                "<ITask id=\"2\" beginTime=\"0\" runtime=\"4294967296\"/><ITask id=\"3\" beginTime=\"0\"/></Project>"
+                "<Project name=\"Q\" mode=\"2147483648000\"/></Projects>")
+        << -203 << "Invalid Attribute=[posX]" << "B#2(1)[0:10] P@0{3/0/0}";
+    QTest::newRow("a text cut to its field is a fault; the entry is kept")
+        << wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"" + QByteArray(70, 'n') + "\" windows=\"1\"/></Tasks>")
+        << -203 << "Invalid Attribute=[name]" << QString(63, QLatin1Char('n')) + "#1(1)[0:]";
     QTest::newRow("runtime carries within a project and restarts in the next; mode defaults to 0")
         << wrap("<Projects><Project name=\"P\" mode=\"1\"><ITask id=\"1\" beginTime=\"0\" runtime=\"15\"/>"
                 "<ITask id=\"2\" beginTime=\"60\"/></Project>"
                 "<Project name=\"Q\"><ITask id=\"3\" beginTime=\"0\"/></Project></Projects>")
         << 0 << "" << "P@1{1/0/15 2/60/15} Q@0{3/0/0}";
-    QTest::newRow("item without beginTime")
-        << wrap("<Projects><Project name=\"P\"><ITask id=\"1\" beginTime=\"0\"/><ITask id=\"2\"/></Project></Projects>")
-        << -202 << "Not Found Attribute=[beginTime]" << "P@0{1/0/0}";
+    QTest::newRow("an item without beginTime is left out alone")
+        << wrap("<Projects><Project name=\"P\"><ITask id=\"1\" beginTime=\"0\"/><ITask id=\"2\"/>"
+                "<ITask id=\"3\" beginTime=\"5\"/></Project><Project/><Project name=\"R\"/></Projects>")
+        << -202 << "Not Found Attribute=[beginTime]" << "P@0{1/0/0 3/5/0} R@0{}";
     QTest::newRow("unsigned values read back as written")
         << wrap("<Projects><Project name=\"P\"><ITask id=\"4294967295\" beginTime=\"4000000000\" runtime=\"+7\"/>"
                 "</Project></Projects>")
         << 0 << "" << "P@0{4294967295/4000000000/7}";
     QTest::newRow("numbers read like atoi")
-        << wrap("<Tasks idCreator=\"1\"><Task id=\"  12abc\" name=\"A\" windows=\"x\"/></Tasks>") << 0 << ""
+        << wrap("<Tasks idCreator=\"1\"><Task id=\"  12abc\" name=\"A\" windows=\" +1;\"/></Tasks>") << 0 << ""
         << "A#12(1)[0:]";
 }
 
@@ -168,11 +189,11 @@ void tst_XMLMonitorScheme::reader()
 
 void tst_XMLMonitorScheme::osdBlockIsCarriedOnlyWhenEnabled()
 {
-    const QByteArray osd = "<OsdTxt enable=\"1\" posX=\"65537\" posY=\"20\" color=\"4278190080\" fontSize=\"12\" font=\"3\""
+    const QByteArray osd = "<OsdTxt enable=\"1\" posX=\"65535\" posY=\"20\" color=\"4278190080\" fontSize=\"12\" font=\"3\""
                            " bold=\"1\" transparent=\"0\" bkcolor=\"4294967295\"/>";
     XMLMonitorScheme document;
     QCOMPARE(document.formStream(wrap(osd).constData()), 0);
-    QCOMPARE(int(document.osdTxt().posX), 1); // low 16 bits
+    QCOMPARE(int(document.osdTxt().posX), 65535);
     QCOMPARE(document.osdTxt().color, 4278190080u);
     QCOMPARE(document.osdTxt().bkcolor, 4294967295u);
 
@@ -314,7 +335,7 @@ void tst_XMLMonitorScheme::longTextsAreCutAtCharacterBoundaries()
     const QByteArray xml = wrap("<Tasks idCreator=\"1\"><Task id=\"1\" name=\"" + name + "\" windows=\"1\"><Window wndNO=\"1\">"
                                 "<Channel id=\"" + id + "\" subStream=\"0\" timeSpan=\"1\" presetPos=\"1\" text=\""
                                 + QByteArray(300, 'x') + "\"/></Window></Task></Tasks>");
-    QCOMPARE(document.formStream(xml.constData()), 0);
+    QCOMPARE(document.formStream(xml.constData()), -203); // kept cut, counted as a fault
     const XMLTask* task = document.taskAt(0);
     QCOMPARE(QByteArray(task->name()), name.left(63));
     const XMLChannel* channel = task->getWindow(0)->channelAt(0);

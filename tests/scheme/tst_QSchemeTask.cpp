@@ -359,13 +359,14 @@ void tst_QSchemeTask::readsCameraIdsAndPartialFiles()
                     "</Window></Task>"
                     "<Task id=\"2\" name=\"A\" windows=\"4\"/>"
                     "<Task id=\"3\" name=\"B\"/></Tasks>"
-                    "<Projects><Project name=\"P\"/></Projects></MonitorScheme>");
+                    "<Projects><Project name=\"P\"/><Project name=\"M\" mode=\"70000\"/></Projects></MonitorScheme>");
     QSchemeTask store;
     QCOMPARE(store.ReadSchemeTaskInfo(path), 0);
     QVector<QTaskInfo> all;
     store.GetAllTasksInfo(all);
-    QCOMPARE(all.size(), 1); // B is broken; P after it is not read
-    QVERIFY(!store.ProjectIsExisted(QStringLiteral("P")));
+    QCOMPARE(all.size(), 1); // B is broken and left out alone; P after it is read
+    QVERIFY(store.ProjectIsExisted(QStringLiteral("P")));
+    QVERIFY(!store.ProjectIsExisted(QStringLiteral("M"))); // a mode past 16 bits is refused, not cut
 
     QSchemeTask first;
     writeFile(path, "<MonitorScheme><Tasks idCreator=\"1\"><Task id=\"1\" name=\"A\" windows=\"1\"><Window wndNO=\"1\">"
@@ -453,8 +454,18 @@ void tst_QSchemeTask::partlyReadFileIsKeptAside_data()
     QByteArray seven;
     for (int k = 1; k <= 7; ++k)
         seven += k == 4 ? QByteArray("<Task id=\"4\" windows=\"1\"/>") : task(k, QByteArray(1, char('A' + k - 1)));
-    QTest::newRow("a fault in task 4 of 7") << seven << QStringList{"A", "B", "C"} << true;
+    QTest::newRow("a fault in task 4 of 7") << seven << QStringList{"A", "B", "C", "E", "F", "G"} << true;
     QTest::newRow("a repeated task name") << task(1, "A") + task(2, "A") << QStringList{"A"} << true;
+    QTest::newRow("windows=\"20\" held to 16, cameras of windows 17..20 dropped")
+        << "<Task id=\"1\" name=\"A\" windows=\"20\"><Window wndNO=\"20\"><Channel id=\"10010001\" subStream=\"0\""
+           " timeSpan=\"5\" presetPos=\"0\"/></Window></Task>" + task(2, "B")
+        << QStringList{"A", "B"} << true;
+    QTest::newRow("an id out of range refuses its task") << "<Task id=\"4294967296\" name=\"A\" windows=\"1\"/>" + task(2, "B")
+                                                       << QStringList{"B"} << true;
+    QTest::newRow("a camera id out of range refuses its camera")
+        << QByteArray("<Task id=\"1\" name=\"A\" windows=\"1\"><Window wndNO=\"1\"><Channel id=\"99999999999\""
+                      " subStream=\"0\" timeSpan=\"5\" presetPos=\"0\"/></Window></Task>")
+        << QStringList{"A"} << true;
 }
 
 void tst_QSchemeTask::partlyReadFileIsKeptAside()
