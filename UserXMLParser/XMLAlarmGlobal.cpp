@@ -44,17 +44,29 @@ void addValueElement(XMLDocument& document, XMLElement* other, const ValueElemen
     other->InsertEndChild(element);
 }
 
-// 0, -205 for a missing required element, -301 for a missing value.
+// Keeps the first fault of a read that goes on past it.
+void noteFault(int& firstFault, int result)
+{
+    if (result != 0 && firstFault == 0)
+        firstFault = result;
+}
+
+// A numeric attribute that fits out; -301 when it is missing or out of range, out then untouched.
+template <typename T>
+int readNumber(const XMLElement* element, const char* name, T& out)
+{
+    const char* text = element->Attribute(name);
+    return text && XmlNumber::readInRange(text, out) ? 0 : -301;
+}
+
+// 0, -205 for a missing required element, -301 for a missing or out-of-range value (the field then
+// keeps its value).
 int readValueElement(const XMLElement* other, const ValueElement& entry, XMLAlarmOther& values)
 {
     const XMLElement* element = other->FirstChildElement(entry.name);
     if (!element)
         return entry.required ? -205 : 0;
-    const char* value = element->Attribute("value");
-    if (!value)
-        return -301;
-    values.*entry.field = XmlNumber::read<uint32_t>(value);
-    return 0;
+    return readNumber(element, "value", values.*entry.field);
 }
 
 } // namespace
@@ -143,67 +155,71 @@ int XMLAlarmGlobal::parseXmlInside(XMLDocument& document)
     const XMLElement* root = document.FirstChildElement("AlarmGlobal");
     if (!root)
         return -201;
+    // A missing or bad part is left out alone and the rest is read; the first fault is the result.
+    int firstFault = 0;
     const XMLElement* notice = root->FirstChildElement("Notice");
-    if (!notice)
-        return -202;
-    if (int result = parseNotice(notice))
-        return result;
+    noteFault(firstFault, notice ? parseNotice(notice) : -202);
     const XMLElement* other = root->FirstChildElement("Other");
-    if (!other)
-        return -204;
-    return parseOther(other);
+    noteFault(firstFault, other ? parseOther(other) : -204);
+    return firstFault;
 }
 
 int XMLAlarmGlobal::parseNotice(const XMLElement* notice)
 {
+    int firstFault = 0;
     for (int i = 0; i < XMLAlarmTypeNames::Count; ++i) {
         const unsigned char code = XMLAlarmTypeNames::codeAt(i);
         const XMLElement* element = notice->FirstChildElement(XMLAlarmTypeNames::nameAt(i));
         if (!element) {
-            if (isOptionalType(code))
-                continue;
-            return -203;
+            if (!isOptionalType(code))
+                noteFault(firstFault, -203);
+            continue;
         }
-        const char* sound = element->Attribute("sound");
-        if (!sound)
-            return -301;
-        const char* view = element->Attribute("view");
-        if (!view)
-            return -301;
+        // An option is stored only whole: all four values present and the numbers within a byte.
+        uint8_t sound = 0;
+        uint8_t view = 0;
+        uint8_t linkPriority = 0;
+        int result = readNumber(element, "sound", sound);
+        if (result == 0)
+            result = readNumber(element, "view", view);
         const char* file = element->Attribute("file");
-        if (!file)
-            return -302;
-        const char* linkPriority = element->Attribute("linkPriorty");
-        if (!linkPriority)
-            return -301;
+        if (result == 0 && !file)
+            result = -302;
+        if (result == 0)
+            result = readNumber(element, "linkPriorty", linkPriority);
+        if (result != 0) {
+            noteFault(firstFault, result);
+            continue;
+        }
         XMLAlarmOption* option = m_notice.getAlarmOption(code);
-        option->sound = XmlNumber::read<uint8_t>(sound);
-        option->view = XmlNumber::read<uint8_t>(view);
+        option->sound = sound;
+        option->view = view;
         option->setFile(file);
-        option->linkPriority = XmlNumber::read<uint8_t>(linkPriority);
+        option->linkPriority = linkPriority;
     }
-    return 0;
+    return firstFault;
 }
 
 int XMLAlarmGlobal::parseOther(const XMLElement* other)
 {
-    for (const ValueElement& entry : leadingValues) {
-        if (int result = readValueElement(other, entry, m_other))
-            return result;
-    }
+    int firstFault = 0;
+    for (const ValueElement& entry : leadingValues)
+        noteFault(firstFault, readValueElement(other, entry, m_other));
     if (const XMLElement* shell = other->FirstChildElement("ShellExecute")) {
-        const char* enable = shell->Attribute("enable");
-        if (!enable)
-            return -301;
-        m_other.shellEnable = XmlNumber::read<uint32_t>(enable);
+        // Stored only whole.
+        uint32_t enable = 0;
         const char* shellText = shell->Attribute("shell");
-        if (!shellText)
-            return -302;
-        m_other.setShell(shellText);
         const char* cmdline = shell->Attribute("cmdline");
-        if (!cmdline)
-            return -302;
-        m_other.setCmdline(cmdline);
+        int result = readNumber(shell, "enable", enable);
+        if (result == 0 && (!shellText || !cmdline))
+            result = -302;
+        if (result == 0) {
+            m_other.shellEnable = enable;
+            m_other.setShell(shellText);
+            m_other.setCmdline(cmdline);
+        }
+        noteFault(firstFault, result);
     }
-    return readValueElement(other, linkVideoAlone, m_other);
+    noteFault(firstFault, readValueElement(other, linkVideoAlone, m_other));
+    return firstFault;
 }

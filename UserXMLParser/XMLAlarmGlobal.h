@@ -14,8 +14,9 @@ class XMLElement;
 // not parse; -102 the file cannot be read, written or printed into the buffer; -201 no
 // AlarmGlobal (or, when building, a missing option); -202 no Notice; -203 one of the first five
 // type elements is missing; -204 no Other; -205 no VideoStay or AlarmStay; -301 a numeric
-// attribute is missing; -302 a text attribute is missing. Loading changes only what the file
-// gives; a reading fault keeps what was stored before it.
+// attribute is missing or out of its field's range; -302 a text attribute is missing. Loading
+// changes only what the file gives: a faulty option, value or ShellExecute element is left out
+// alone (what it would fill keeps its value), the rest is read, and the first fault is the result.
 class XMLAlarmGlobal
 {
 public:

@@ -106,36 +106,50 @@ void tst_XMLAlarmGlobal::reader_data()
         << QByteArray("<AlarmGlobal>" + notice("Fiber").replace("<Ivs sound=\"1\" view=\"0\" file=\"Ivs.wav\" linkPriorty=\"1\"/>", "")
                       + "<Other>" + stays + "</Other></AlarmGlobal>") << 0
         << QString(newOptions).replace("6:1/0/1/Fiber.wav 7:1/0/1/Ivs.wav", "6:" + old + " 7:" + old) + " other:5/6/9/9/9/9/9/old/old/9";
-    QTest::newRow("missing HardDisk")
+    QTest::newRow("missing HardDisk: left out alone, the rest read")
         << QByteArray("<AlarmGlobal>" + notice("HardDisk") + "<Other>" + stays + "</Other></AlarmGlobal>") << -203
-        << QStringLiteral("3:1/0/1/MotionDetect.wav 1:1/0/1/VideoLost.wav 5:%1 2:%1 4:%1 6:%1 7:%1 ").arg(old) + oldOther;
+        << QString(newOptions).replace("5:1/0/1/HardDisk.wav", "5:" + old) + " other:5/6/9/9/9/9/9/old/old/9";
     QTest::newRow("linkPriority spelt the usual way")
         << QByteArray("<AlarmGlobal>" + notice("VideoLost", "<VideoLost sound=\"1\" view=\"1\" file=\"x\" linkPriority=\"1\"/>")
                       + "</AlarmGlobal>") << -301
-        << QStringLiteral("3:1/0/1/MotionDetect.wav 1:%1 5:%1 2:%1 4:%1 6:%1 7:%1 ").arg(old) + oldOther;
+        << QString(newOptions).replace("1:1/0/1/VideoLost.wav", "1:" + old) + " " + oldOther;
     QTest::newRow("missing file")
         << QByteArray("<AlarmGlobal>" + notice("MotionDetect", "<MotionDetect sound=\"1\" view=\"1\" linkPriorty=\"1\"/>")
-                      + "</AlarmGlobal>") << -302 << oldOptions + " " + oldOther;
-    QTest::newRow("byte widths")
-        << QByteArray("<AlarmGlobal>" + notice("MotionDetect", "<MotionDetect sound=\"257\" view=\"x\" file=\"f\" linkPriorty=\"-1\"/>")
+                      + "</AlarmGlobal>") << -302 << QString(newOptions).replace("3:1/0/1/MotionDetect.wav", "3:" + old) + " " + oldOther;
+    QTest::newRow("byte values read like atoi")
+        << QByteArray("<AlarmGlobal>" + notice("MotionDetect", "<MotionDetect sound=\"255\" view=\"x\" file=\"f\" linkPriorty=\" 1;\"/>")
                       + "<Other>" + stays + "</Other></AlarmGlobal>") << 0
-        << QString(newOptions).replace("3:1/0/1/MotionDetect.wav", "3:1/0/255/f") + " other:5/6/9/9/9/9/9/old/old/9";
+        << QString(newOptions).replace("3:1/0/1/MotionDetect.wav", "3:255/0/1/f") + " other:5/6/9/9/9/9/9/old/old/9";
+    for (const char* value : {"256", "-1"}) {
+        QTest::addRow("sound=\"%s\" refuses its option, never wraps", value)
+            << QByteArray("<AlarmGlobal>" + notice("MotionDetect", "<MotionDetect sound=\"" + QByteArray(value)
+                                                                       + "\" view=\"1\" file=\"f\" linkPriorty=\"0\"/>")
+                          + "<Other>" + stays + "</Other></AlarmGlobal>") << -301
+            << QString(newOptions).replace("3:1/0/1/MotionDetect.wav", "3:" + old) + " other:5/6/9/9/9/9/9/old/old/9";
+    }
     QTest::newRow("no Other") << QByteArray("<AlarmGlobal>" + notice() + "</AlarmGlobal>") << -204 << newOptions + " " + oldOther;
     QTest::newRow("no AlarmStay")
         << QByteArray("<AlarmGlobal>" + notice() + "<Other><VideoStay value=\"5\"/></Other></AlarmGlobal>") << -205
         << newOptions + " other:5/9/9/9/9/9/9/old/old/9";
-    QTest::newRow("VideoStay without value")
+    QTest::newRow("VideoStay without value: AlarmStay still read")
         << QByteArray("<AlarmGlobal>" + notice() + "<Other><VideoStay/><AlarmStay value=\"6\"/></Other></AlarmGlobal>") << -301
-        << newOptions + " " + oldOther;
+        << newOptions + " other:9/6/9/9/9/9/9/old/old/9";
+    QTest::newRow("a value out of range is refused alone")
+        << QByteArray("<AlarmGlobal>" + notice() + "<Other>" + stays + "<PlaySoundLoop value=\"4294967296\"/>"
+                      "<AutoSelWnd value=\"1\"/><AlarmLinkVideoAlone value=\"-2147483649\"/></Other></AlarmGlobal>") << -301
+        << newOptions + " other:5/6/9/1/9/9/9/old/old/9";
+    QTest::newRow("no Notice: Other still read")
+        << QByteArray("<AlarmGlobal><Other>" + stays + "</Other></AlarmGlobal>") << -202 << oldOptions + " other:5/6/9/9/9/9/9/old/old/9";
     QTest::newRow("every other value, unsigned")
         << QByteArray("<AlarmGlobal>" + notice() + "<Other>" + stays + "<PlaySoundLoop value=\"4294967295\"/>"
                       "<AutoSelWnd value=\"1\"/><ChangeWndNum value=\"2\"/><CoverPrevious value=\"3\"/>"
                       "<ShellExecute enable=\"1\" shell=\"/bin/sh\" cmdline=\"a &amp; b\"/><AlarmLinkVideoAlone value=\"4\"/>"
                       "</Other></AlarmGlobal>") << 0
         << newOptions + " other:5/6/4294967295/1/2/3/1//bin/sh/a & b/4";
-    QTest::newRow("ShellExecute without cmdline stores what came before it")
-        << QByteArray("<AlarmGlobal>" + notice() + "<Other>" + stays + "<ShellExecute enable=\"0\" shell=\"s\"/></Other></AlarmGlobal>")
-        << -302 << newOptions + " other:5/6/9/9/9/9/0/s/old/9";
+    QTest::newRow("ShellExecute without cmdline is left out whole")
+        << QByteArray("<AlarmGlobal>" + notice() + "<Other>" + stays + "<ShellExecute enable=\"0\" shell=\"s\"/>"
+                      "<AlarmLinkVideoAlone value=\"1\"/></Other></AlarmGlobal>")
+        << -302 << newOptions + " other:5/6/9/9/9/9/9/old/old/1";
     QTest::newRow("optional element without value")
         << QByteArray("<AlarmGlobal>" + notice() + "<Other>" + stays + "<CoverPrevious/></Other></AlarmGlobal>") << -301
         << newOptions + " other:5/6/9/9/9/9/9/old/old/9";
