@@ -5,6 +5,7 @@
 #include "QAutoRun.h"
 #include "QBottomBar.h"
 #include "QCommon.h"
+#include "QDamagedFileNotice.h"
 #include "QLeftBar.h"
 #include "QLogicEvent.h"
 #include "QLogicReceivers.h"
@@ -63,6 +64,7 @@ void QZorvClientDlg::Init()
     QCommon::RegisterMessageReceiver(this);
     QLogicReceivers::SetMainWindow(this);
     QMainWindowServices::Install(this);
+    m_damagedFileNotice = std::make_unique<QDamagedFileNotice>(this);
     m_pAutoRun = new QAutoRun();
     m_pAlarmLinkVideoDlg->SetLoginQueue(m_pAutoRun);
     m_pAutoRun->StartDevLoginThread();
@@ -71,6 +73,7 @@ void QZorvClientDlg::Init()
 
 QZorvClientDlg::~QZorvClientDlg()
 {
+    m_damagedFileNotice.reset();
     QMainWindowServices::Install(nullptr);
     QLogicReceivers::SetMainWindow(nullptr);
     QCommon::UnregisterMessageReceiver(this);

@@ -7,11 +7,14 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
 #include <kelmnetsdk.h>
 
 class QAlarmLinkVideoDlg;
 class QAutoRun;
 class QBottomBar;
+class QDamagedFileNotice;
 class QDevInfo;
 class QLeftBar;
 class QPaneWall;
@@ -96,6 +99,8 @@ private:
     QTaskbarNotifier* m_pTaskbarNotifier = nullptr;
     QAlarmLinkVideoDlg* m_pAlarmLinkVideoDlg = nullptr;
     QAutoRun* m_pAutoRun = nullptr;
+    // Tells the operator of a data file kept aside; removed first on shutdown.
+    std::unique_ptr<QDamagedFileNotice> m_damagedFileNotice;
     QTimer m_timerFlux;
     QTimer m_timerAlarmSound;
 };

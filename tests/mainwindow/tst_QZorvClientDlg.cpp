@@ -3,14 +3,20 @@
 #include "MainWindowFixture.h"
 
 #include "LogicMessages.h"
+#include "QDamagedFileNotice.h"
 #include "QMainWindowGeometry.h"
+#include "QSchemeTask.h"
 #include "QTaskbarNotifier.h"
 #include "QTitleBar.h"
 #include "QWndManager.h"
+#include "XMLAlarmGlobal.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -18,6 +24,13 @@ void dispatch(QZorvClientDlg* dlg, quint32 message, quint32 wParam, quint32 lPar
 {
     QLogicEvent event(message, wParam, lParam);
     QCoreApplication::sendEvent(dlg, &event);
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
 }
 
 enum Setup { NoSetup, NoSelection, SchemePane, StreamRefused, PaneStreaming };
@@ -312,6 +325,57 @@ private slots:
         QCOMPARE(FakeNetSdk::count("CLIENT_Logout"), 1);
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(QFile(file).size() > 0);
+    }
+
+    void keptAsideFileIsToldOnceFromTheGuiThread()
+    {
+        struct Box
+        {
+            QWidget* parent;
+            QThread* thread;
+            QString text;
+        };
+        QList<Box> boxes;
+        QCommon::SetShowMsgInfoHook([&boxes](QWidget* parent, const QString& text, int) {
+            boxes.append({parent, QThread::currentThread(), text});
+            return QCommon::MsgOk;
+        });
+
+        // A scheme file read in part, written back by another thread.
+        const QString schemes = f.appDir + "/SchemeTask.xml";
+        writeFile(schemes, "<MonitorScheme><Tasks idCreator=\"2\"><Task id=\"1\" name=\"A\"/>"
+                           "<Task id=\"2\" name=\"B\" windows=\"1\"/></Tasks></MonitorScheme>");
+        QSchemeTask store;
+        store.ReadSchemeTaskInfo(schemes);
+        std::thread saver([&store] { store.WriteSchemeTaskInfo(); });
+        saver.join();
+        QCOMPARE(TestSupport::damagedCopies(schemes).size(), 1);
+        QVERIFY(boxes.isEmpty()); // not from the saving thread, nor inside the save
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].thread, QThread::currentThread());
+        QCOMPARE(boxes[0].parent, static_cast<QWidget*>(f.dlg()));
+        const QString copy = TestSupport::damagedCopies(schemes).first();
+        QCOMPARE(boxes[0].text, QDamagedFileNotice::Text(schemes, copy));
+        QVERIFY(boxes[0].text.contains(QFileInfo(schemes).absoluteFilePath()));
+        QVERIFY(boxes[0].text.contains(QFileInfo(copy).absoluteFilePath()));
+
+        // A second copy of the same file is not told again; another file is told.
+        writeFile(schemes, "<MonitorScheme><Tasks>");
+        store.WriteSchemeTaskInfo();
+        QCOMPARE(TestSupport::damagedCopies(schemes).size(), 2);
+        const QString global = f.appDir + "/AlarmGlobal.xml";
+        writeFile(global, "<AlarmGlobal><Notice>");
+        QCOMPARE(XMLAlarmGlobal().saveFile(global.toUtf8().constData()), 0);
+        QTRY_COMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[1].text, QDamagedFileNotice::Text(global, TestSupport::damagedCopies(global).first()));
+
+        // Without the main window nobody is told.
+        f.deleteWindow();
+        writeFile(global, "<AlarmGlobal>");
+        QCOMPARE(XMLAlarmGlobal().saveFile(global.toUtf8().constData()), 0);
+        QCOMPARE(TestSupport::damagedCopies(global).size(), 2);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(boxes.size(), 2);
     }
 };
 
