@@ -8,7 +8,6 @@
 
 #include "TestSupport.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <tinyxml2.h>
@@ -19,19 +18,6 @@
 namespace {
 
 using tinyxml2::XMLElement;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
 
 // One loader seen from outside: load a path, save the loaded content back to it.
 class Loader
@@ -274,7 +260,7 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack()
     QFETCH(bool, keptAside);
 
     const QString path = TestSupport::freshScratchDir(QStringLiteral("damage")) + QLatin1Char('/') + file;
-    writeFile(path, text);
+    QVERIFY(TestSupport::writeFile(path, text));
     {
         std::unique_ptr<Loader> loader = loaderFor(file);
         QCOMPARE(loader->load(path), result);
@@ -285,7 +271,7 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack()
     const QStringList copies = TestSupport::damagedCopies(path);
     QCOMPARE(copies.size(), keptAside ? 1 : 0);
     if (keptAside)
-        QCOMPARE(readFile(copies[0]), text);
+        QCOMPARE(TestSupport::readFile(copies[0]), text);
 
     // What was written back reads back whole and is saved without a copy.
     std::unique_ptr<Loader> again = loaderFor(file);

@@ -26,13 +26,6 @@ void dispatch(QZorvClientDlg* dlg, quint32 message, quint32 wParam, quint32 lPar
     QCoreApplication::sendEvent(dlg, &event);
 }
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 enum Setup { NoSetup, NoSelection, SchemePane, StreamRefused, PaneStreaming };
 
 } // namespace
@@ -343,8 +336,8 @@ private slots:
 
         // A scheme file read in part, written back by another thread.
         const QString schemes = f.appDir + "/SchemeTask.xml";
-        writeFile(schemes, "<MonitorScheme><Tasks idCreator=\"2\"><Task id=\"1\" name=\"A\"/>"
-                           "<Task id=\"2\" name=\"B\" windows=\"1\"/></Tasks></MonitorScheme>");
+        QVERIFY(TestSupport::writeFile(schemes, "<MonitorScheme><Tasks idCreator=\"2\"><Task id=\"1\" name=\"A\"/>"
+                                                "<Task id=\"2\" name=\"B\" windows=\"1\"/></Tasks></MonitorScheme>"));
         QSchemeTask store;
         store.ReadSchemeTaskInfo(schemes);
         std::thread saver([&store] { store.WriteSchemeTaskInfo(); });
@@ -360,18 +353,18 @@ private slots:
         QVERIFY(boxes[0].text.contains(QFileInfo(copy).absoluteFilePath()));
 
         // A second copy of the same file is not told again; another file is told.
-        writeFile(schemes, "<MonitorScheme><Tasks>");
+        QVERIFY(TestSupport::writeFile(schemes, "<MonitorScheme><Tasks>"));
         store.WriteSchemeTaskInfo();
         QCOMPARE(TestSupport::damagedCopies(schemes).size(), 2);
         const QString global = f.appDir + "/AlarmGlobal.xml";
-        writeFile(global, "<AlarmGlobal><Notice>");
+        QVERIFY(TestSupport::writeFile(global, "<AlarmGlobal><Notice>"));
         QCOMPARE(XMLAlarmGlobal().saveFile(global.toUtf8().constData()), 0);
         QTRY_COMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].text, QDamagedFileNotice::Text(global, TestSupport::damagedCopies(global).first()));
 
         // Without the main window nobody is told.
         f.deleteWindow();
-        writeFile(global, "<AlarmGlobal>");
+        QVERIFY(TestSupport::writeFile(global, "<AlarmGlobal>"));
         QCOMPARE(XMLAlarmGlobal().saveFile(global.toUtf8().constData()), 0);
         QCOMPARE(TestSupport::damagedCopies(global).size(), 2);
         QCoreApplication::sendPostedEvents();

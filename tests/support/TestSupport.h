@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ QString fixture(const QString& relativePath);
 QString freshScratchDir(const QString& name);
 // The copies kept aside of a damaged data file (path.damaged-*), oldest name first.
 QStringList damagedCopies(const QString& path);
+// The bytes of a file (empty when it cannot be read); replaces a file with bytes, false on failure.
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 // The application directory of the build (bin/) and the simulator inside it.
 QString appDir();
