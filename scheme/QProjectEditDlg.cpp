@@ -4,6 +4,7 @@
 
 #include "PixmapButtonEx.h"
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QSchemeManageDlg.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QIntValidator>
+#include <QLabel>
 
 namespace {
 
@@ -27,6 +29,10 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QProjectEditDlg)
 {
     m_ui->setupUi(this);
+    QFormFont::PointsAsPixels(this);
+    // X11's sans runs a little wider than the form's font: the range keeps its whole text.
+    QLabel* range = m_ui->lblIntervalRange;
+    range->resize(qMax(range->width(), range->sizeHint().width()), range->height());
     setWndMoveable(this, true);
     setWindowFlags(windowFlags() | Qt::Dialog);
     m_nShownMode = -1;

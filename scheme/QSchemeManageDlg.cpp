@@ -5,6 +5,7 @@
 #include "PixmapButtonEx.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
+#include "QFormFont.h"
 #include "QMainWindowServices.h"
 #include "QProjectEditDlg.h"
 #include "QSysRuntimeInfo.h"
@@ -62,6 +63,7 @@ QSchemeManageDlg::QSchemeManageDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QSchemeManageDlg)
 {
     m_ui->setupUi(this);
+    QFormFont::PointsAsPixels(this);
     setWndMoveable(this, true);
     setWindowFlags(windowFlags() | Qt::Dialog);
     const _skinschememanage_tag& skin = Skin();

@@ -5,6 +5,7 @@
 #include "PixmapButtonEx.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
+#include "QFormFont.h"
 #include "QMainWindowLinks.h"
 #include "QSchemeManageDlg.h"
 #include "QSystemInfo.h"
@@ -62,6 +63,7 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     : QDlgSkin(parent), m_pUi(new Ui_QTaskEditDlg)
 {
     m_pUi->setupUi(this);
+    QFormFont::PointsAsPixels(this);
     setAcceptDrops(true);
     setWndMoveable(this, true);
     setWindowFlags(windowFlags() | Qt::Dialog);

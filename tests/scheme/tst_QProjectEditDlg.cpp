@@ -1,8 +1,10 @@
 #include "NamedChild.h"
+#include "ClippedTexts.h"
 #include "WindowLogicFixture.h"
 
 #include "QProjectEditDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
@@ -62,6 +64,14 @@ private slots:
     {
         dlg.reset();
         f.tearDown();
+    }
+
+    void formTextsFitTheirControls()
+    {
+        dlg->show();
+        QApplication::processEvents();
+        const QStringList clipped = ClippedTexts(dlg.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
 
     void scheduleTimesAreUnique()

@@ -1,9 +1,11 @@
 #include "NamedChild.h"
+#include "ClippedTexts.h"
 #include "WindowLogicFixture.h"
 
 #include "QSchemeManageDlg.h"
 #include "QSysRuntimeInfo.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +55,14 @@ private slots:
     {
         dlg.reset();
         f.tearDown();
+    }
+
+    void formTextsFitTheirControls()
+    {
+        dlg->show();
+        QApplication::processEvents();
+        const QStringList clipped = ClippedTexts(dlg.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
 
     void runningEntriesCannotChange_data()

@@ -1,8 +1,10 @@
 #include "NamedChild.h"
+#include "ClippedTexts.h"
 #include "WindowLogicFixture.h"
 
 #include "QTaskEditDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +57,14 @@ private slots:
     {
         dlg.reset();
         f.tearDown();
+    }
+
+    void formTextsFitTheirControls()
+    {
+        dlg->show();
+        QApplication::processEvents();
+        const QStringList clipped = ClippedTexts(dlg.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
 
     void newTaskStartsEmpty()
