@@ -11,3 +11,5 @@
 #include "ui_QProjectEditDlg.h"
 #include "ui_QSchemeManageDlg.h"
 #include "ui_QTaskEditDlg.h"
+#include "ui_QAuxControlDlg.h"
+#include "ui_QMenuControlDlg.h"

@@ -1,26 +1,62 @@
 #pragma once
 
-#include "QRightBarPanel.h"
+#include "QDlgSkin.h"
+#include "QPtzPadRules.h"
 
-#include "QCommon.h"
-#include "QSystemInfo.h"
-#include "Singleton.h"
+#include <QRect>
 
-// Stand-in for the PTZ pad until it is built: a right-bar panel of the pad's skin sizes whose
-// title band toggles it; the refresh calls of the main window do nothing yet.
-class QPTZ8Dlg : public QRightBarPanel
+class PixmapButtonEx;
+class QPixmapCmbox;
+class QPushButton;
+
+// The PTZ pad of the right bar: eight directions at a speed step, zoom, focus and iris while a
+// button is held, Sit (rapid positioning of the selected pane), Lock (float as a tool window and
+// dock again) and Deploy. Commands go to the camera of the selected live pane through the logic.
+class QPTZ8Dlg : public QDlgSkin
 {
+    Q_OBJECT
 public:
-    explicit QPTZ8Dlg(QWidget* parent)
-        : QRightBarPanel(parent)
-    {
-        const _skinmainconfig_tag& skin = Singleton<QSystemInfo>::instance()->sysConfig.skinMain;
-        InitSkinSetting(skin.PTZ8_MainSettings_BackImage_Up, skin.PTZ8_MainSettings_BackImage_Over,
-                        skin.PTZ8_MainSettings_BackImage_Down, skin.PTZ8_MainSettings_BackImage_Disable,
-                        skin.PTZ8_MainSettings_MainWindow_Size, skin.PTZ8_MainSettings_MinWindow_Size);
-        SetTitleBand(QCommon::StringToRect(skin.PTZ8_StaticText_TiltleInfo_Position));
-    }
+    using BtnEventType = QPtzPadRules::BtnEventType;
 
-    void UpdatePtz8BtnsState() {}
-    void on_screenfoucs_change() {}
+    explicit QPTZ8Dlg(QWidget* parent);
+    ~QPTZ8Dlg() override;
+
+    // Enables the buttons for the selected live pane.
+    void UpdatePtz8BtnsState();
+    // A press (0) or release (1) of one of the 14 command buttons.
+    void RunPtzCommand(QPushButton* button, BtnEventType kind);
+
+    bool IsFloating() const { return m_bFloating; }
+    int HeldPane() const { return m_nHeldPane; }
+    QPixmapCmbox* StepCombo() const { return m_pStepCombo; }
+    PixmapButtonEx* CommandButton(int button) const { return m_btnCommands[button]; }
+    PixmapButtonEx* SitButton() const { return m_pBtnSit; }
+
+signals:
+    void active_post(QWidget* panel, bool isDockView = false);
+
+public slots:
+    void on_screenfoucs_change();
+
+protected slots:
+    void on_expand();
+    void on_dockview();
+    void on_btnSit_clicked();
+    void on_ptzBtn_pressed();
+    void on_ptzBtn_released();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void EnableButtonState(bool enable, bool sit);
+    void CreateControls();
+
+    bool m_bFloating = false;
+    int m_nHeldPane = -1;
+    QPixmapCmbox* m_pStepCombo = nullptr;
+    PixmapButtonEx* m_btnCommands[QPtzPadRules::ButtonCount] = {};
+    PixmapButtonEx* m_pBtnSit = nullptr;
+    QRect m_rcTitle;
 };
