@@ -6,6 +6,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "LogicMessages.h"
+
 #include "QPTZ8Dlg.h"
 #include "QPTZDlg.h"
 #include "QRightBar.h"

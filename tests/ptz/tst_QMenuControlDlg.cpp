@@ -16,10 +16,8 @@ class tst_QMenuControlDlg : public QObject
     QVector<int> commands() const
     {
         QVector<int> out;
-        for (const QPtzCommand& c : PtzFixture::sent()) {
-            QCOMPARE(c.p1 | c.p2 | c.p3 | c.stop, 0);
-            out.append(c.command);
-        }
+        for (const QPtzCommand& c : PtzFixture::sent())
+            out.append((c.p1 | c.p2 | c.p3 | c.stop) == 0 ? c.command : -c.command); // parameters all 0
         return out;
     }
 

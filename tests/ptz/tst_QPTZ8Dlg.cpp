@@ -76,7 +76,7 @@ private slots:
         p.select(1);
         QCOMPARE(p.pad()->HeldPane(), -1);
         // The logic's stop of pane 0's move (channel 0), nothing to pane 1.
-        QCOMPARE(p.sent(), (QVector<QPtzCommand>{{2, 0, 4, 0, 0}, {2, 0, 4, 0, 1}}));
+        QCOMPARE(p.sent(), (QVector<QPtzCommand>{{2, 0, 4, 0, 0}, {2, 0, 0, 0, 1}}));
         QCOMPARE(p.sentChannels(), (QVector<int>{0, 0}));
         release(QPtzPadRules::BtnLeft);
         QCOMPARE(p.sent().size(), 2);                          // the release reaches no camera

@@ -165,6 +165,7 @@ private slots:
         deliverPosted();
         QCOMPARE(patternText(), QStringLiteral("Run"));
         p.pad()->RunPtzCommand(p.pad()->CommandButton(QPtzPadRules::BtnUp), QPtzPadRules::Released);
+        deliverPosted();
 
         // Other messages are ignored.
         panel()->SetRunButtonText_Tour_Pattern(13);
