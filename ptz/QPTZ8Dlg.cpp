@@ -8,6 +8,7 @@
 #include "QPixmapCmbox.h"
 #include "QPtzLinks.h"
 #include "QPtzPanelRules.h"
+#include "QRightBarPanel.h"
 #include "QSystemInfo.h"
 #include "QWndOpenInfo.h"
 #include "QZorvLogic.h"
@@ -64,28 +65,28 @@ void QPTZ8Dlg::CreateControls()
     };
 
     m_rcTitle = rect(skin.PTZ8_StaticText_TiltleInfo_Position);
-    CreateLabel(m_rcTitle, tr("PTZ8 Direction"), colour(skin.PTZ8_StaticText_TiltleInfo_TextColor),
+    CreateLabel(m_rcTitle, QObject::tr("PTZ8 Direction"), colour(skin.PTZ8_StaticText_TiltleInfo_TextColor),
                 colour(skin.PTZ8_StaticText_TiltleInfo_BackColor));
-    connect(button(skin.right_MainButtons_Deploy_Position, tr("Deploy")), &QPushButton::clicked, this,
+    connect(button(skin.right_MainButtons_Deploy_Position, QObject::tr("Deploy")), &QPushButton::clicked, this,
             &QPTZ8Dlg::on_expand);
-    connect(button(skin.PTZ8_MainButtons_Lock_Position, tr("Lock")), &QPushButton::clicked, this,
+    connect(button(skin.PTZ8_MainButtons_Lock_Position, QObject::tr("Lock")), &QPushButton::clicked, this,
             &QPTZ8Dlg::on_dockview);
-    CreateLabel(rect(skin.PTZ8_StaticText_Step_Position), tr("Step:"), colour(skin.PTZ8_StaticText_Step_TextColor),
+    CreateLabel(rect(skin.PTZ8_StaticText_Step_Position), QObject::tr("Step:"), colour(skin.PTZ8_StaticText_Step_TextColor),
                 colour(skin.PTZ8_StaticText_Step_BackColor));
     m_pStepCombo = CreateSkinCombox(rect(skin.PTZ8_ComboBox_Step_Position));
     m_pStepCombo->setFocusPolicy(Qt::NoFocus);
     m_pStepCombo->setAccessibleName(QStringLiteral("Step"));
 
     using R = QPtzPadRules;
-    m_btnCommands[R::BtnUp] = button(skin.PTZ8_MainButtons_Up_Position, tr("Up"));
-    m_btnCommands[R::BtnUpLeft] = button(skin.PTZ8_MainButtons_Leftup_Position, tr("Up Left"));
-    m_btnCommands[R::BtnLeft] = button(skin.PTZ8_MainButtons_Left_Position, tr("Left"));
-    m_btnCommands[R::BtnDownLeft] = button(skin.PTZ8_MainButtons_Leftdown_Position, tr("Down Left"));
-    m_btnCommands[R::BtnDown] = button(skin.PTZ8_MainButtons_Down_Position, tr("Down"));
-    m_btnCommands[R::BtnDownRight] = button(skin.PTZ8_MainButtons_Rightdown_Position, tr("Down Right"));
-    m_btnCommands[R::BtnRight] = button(skin.PTZ8_MainButtons_Right_Position, tr("Right"));
-    m_btnCommands[R::BtnUpRight] = button(skin.PTZ8_MainButtons_Rightup_Position, tr("Up Right"));
-    m_pBtnSit = button(skin.PTZ8_MainButtons_Sit_Position, tr("Sit"));
+    m_btnCommands[R::BtnUp] = button(skin.PTZ8_MainButtons_Up_Position, QObject::tr("Up"));
+    m_btnCommands[R::BtnUpLeft] = button(skin.PTZ8_MainButtons_Leftup_Position, QObject::tr("Up Left"));
+    m_btnCommands[R::BtnLeft] = button(skin.PTZ8_MainButtons_Left_Position, QObject::tr("Left"));
+    m_btnCommands[R::BtnDownLeft] = button(skin.PTZ8_MainButtons_Leftdown_Position, QObject::tr("Down Left"));
+    m_btnCommands[R::BtnDown] = button(skin.PTZ8_MainButtons_Down_Position, QObject::tr("Down"));
+    m_btnCommands[R::BtnDownRight] = button(skin.PTZ8_MainButtons_Rightdown_Position, QObject::tr("Down Right"));
+    m_btnCommands[R::BtnRight] = button(skin.PTZ8_MainButtons_Right_Position, QObject::tr("Right"));
+    m_btnCommands[R::BtnUpRight] = button(skin.PTZ8_MainButtons_Rightup_Position, QObject::tr("Up Right"));
+    m_pBtnSit = button(skin.PTZ8_MainButtons_Sit_Position, QObject::tr("Sit"));
     connect(m_pBtnSit, &QPushButton::clicked, this, &QPTZ8Dlg::on_btnSit_clicked);
 
     // The lens buttons have no tooltip; their accessible names say what they are.
@@ -95,15 +96,15 @@ void QPTZ8Dlg::CreateControls()
     };
     lens(R::BtnZoomIn, skin.PTZ8_MainButtons_Addzoom_Position, "Zoom +");
     lens(R::BtnZoomOut, skin.PTZ8_MainButtons_Reducezoom_Position, "Zoom -");
-    centredLabel(skin.PTZ8_StaticText_Zoom_Position, tr("Zoom"), skin.PTZ8_StaticText_Zoom_TextColor,
+    centredLabel(skin.PTZ8_StaticText_Zoom_Position, QObject::tr("Zoom"), skin.PTZ8_StaticText_Zoom_TextColor,
                  skin.PTZ8_StaticText_Zoom_BackColor);
     lens(R::BtnFocusIn, skin.PTZ8_MainButtons_Addfocus_Position, "Focus +");
     lens(R::BtnFocusOut, skin.PTZ8_MainButtons_Reducefocus_Position, "Focus -");
-    centredLabel(skin.PTZ8_StaticText_Focus_Position, tr("Focus"), skin.PTZ8_StaticText_Focus_TextColor,
+    centredLabel(skin.PTZ8_StaticText_Focus_Position, QObject::tr("Focus"), skin.PTZ8_StaticText_Focus_TextColor,
                  skin.PTZ8_StaticText_Focus_BackColor);
     lens(R::BtnIrisOpen, skin.PTZ8_MainButtons_Addaperture_Position, "Iris +");
     lens(R::BtnIrisClose, skin.PTZ8_MainButtons_Reduceaperture_Position, "Iris -");
-    centredLabel(skin.PTZ8_StaticText_Aperture_Position, tr("Iris"), skin.PTZ8_StaticText_Aperture_TextColor,
+    centredLabel(skin.PTZ8_StaticText_Aperture_Position, QObject::tr("Iris"), skin.PTZ8_StaticText_Aperture_TextColor,
                  skin.PTZ8_StaticText_Aperture_BackColor);
 }
 
@@ -217,7 +218,7 @@ void QPTZ8Dlg::mousePressEvent(QMouseEvent* event)
 
 void QPTZ8Dlg::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_bFloating && QPtzPadRules::InTitleRows(m_rcTitle, qRound(event->position().y())))
+    if (!m_bFloating && QRightBarPanel::IsInTitleBand(m_rcTitle, qRound(event->position().y())))
         emit active_post(this, false);
     QDlgSkin::mouseReleaseEvent(event);
 }

@@ -9,7 +9,6 @@
 #include "QPaneWall.h"
 #include "QPixmapCmbox.h"
 #include "QPtzLinks.h"
-#include "QPtzPadRules.h"
 #include "QReceiverRegistry.h"
 #include "QSystemInfo.h"
 #include "QWndOpenInfo.h"
@@ -17,7 +16,6 @@
 
 #include <QCursor>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace {
 
@@ -31,7 +29,7 @@ std::optional<int> comboNumber(const QPixmapCmbox* combo)
 } // namespace
 
 QPTZDlg::QPTZDlg(QWidget* parent)
-    : QDlgSkin(parent)
+    : QRightBarPanel(parent)
 {
     const _skinmainconfig_tag& skin = Singleton<QSystemInfo>::instance()->sysConfig.skinMain;
     InitSkinSetting(skin.PTZ_MainSettings_BackImage_Up, skin.PTZ_MainSettings_BackImage_Over,
@@ -70,42 +68,59 @@ void QPTZDlg::CreateControls()
         return c;
     };
 
-    m_rcTitle = rect(skin.PTZ_StaticText_TiltleInfo_Position);
-    label(skin.PTZ_StaticText_TiltleInfo_Position, tr("PTZ Advanced"), skin.PTZ_StaticText_TiltleInfo_TextColor);
-    connect(CreateSkinBtn(rect(skin.right_MainButtons_Deploy_Position), tr("Deploy")), &QPushButton::clicked, this,
+    SetTitleBand(rect(skin.PTZ_StaticText_TiltleInfo_Position));
+    label(skin.PTZ_StaticText_TiltleInfo_Position, QObject::tr("PTZ Advanced"), skin.PTZ_StaticText_TiltleInfo_TextColor);
+    connect(CreateSkinBtn(rect(skin.right_MainButtons_Deploy_Position), QObject::tr("Deploy")), &QPushButton::clicked, this,
             &QPTZDlg::on_expand);
-    m_btnFunctions[BtnFlip] = button(skin.PTZ_MainButtons_Flip_Position, tr("Flip"), &QPTZDlg::OnBtnFlipAction);
-    m_btnFunctions[BtnAux] = button(skin.PTZ_MainButtons_Aux_Position, tr("Aux"), &QPTZDlg::OnBtnAuxAction);
+    m_btnFunctions[BtnFlip] = button(skin.PTZ_MainButtons_Flip_Position, QObject::tr("Flip"), &QPTZDlg::OnBtnFlipAction);
+    m_btnFunctions[BtnAux] = button(skin.PTZ_MainButtons_Aux_Position, QObject::tr("Aux"), &QPTZDlg::OnBtnAuxAction);
     m_btnFunctions[BtnAutoScan] =
-        button(skin.PTZ_MainButtons_AutoScan_Position, tr("Auto Scan"), &QPTZDlg::OnBtnAutoScanAction);
+        button(skin.PTZ_MainButtons_AutoScan_Position, QObject::tr("Auto Scan"), &QPTZDlg::OnBtnAutoScanAction);
     m_btnFunctions[BtnAutoPan] =
-        button(skin.PTZ_MainButtons_AutoPan_Position, tr("Auto Pan"), &QPTZDlg::OnBtnAutoPanAction);
-    m_btnFunctions[BtnLight] = button(skin.PTZ_MainButtons_Light_Position, tr("Light"), &QPTZDlg::OnBtnLampCtrlAction);
-    m_btnFunctions[BtnWiper] = button(skin.PTZ_MainButtons_Wiper_Position, tr("Wiper"), &QPTZDlg::OnBtnLampCtrlAction);
+        button(skin.PTZ_MainButtons_AutoPan_Position, QObject::tr("Auto Pan"), &QPTZDlg::OnBtnAutoPanAction);
+    m_btnFunctions[BtnLight] = button(skin.PTZ_MainButtons_Light_Position, QObject::tr("Light"), &QPTZDlg::OnBtnLampCtrlAction);
+    m_btnFunctions[BtnWiper] = button(skin.PTZ_MainButtons_Wiper_Position, QObject::tr("Wiper"), &QPTZDlg::OnBtnLampCtrlAction);
 
-    label(skin.PTZ_StaticText_Preset_Position, tr("Preset"), skin.PTZ_StaticText_Preset_TextColor);
-    m_pPresetCombo = combo(skin.PTZ_ComboBox_Preset_Position, QStringLiteral("Preset"), ranges.nPresetMinValue,
-                           ranges.nPresetMaxValue);
-    m_pBtnGoPreset = button(skin.PTZ_MainButtons_GoPreset_Position, tr("Go Preset"), &QPTZDlg::OnGoPresetAction);
-    m_pBtnSetupPreset = button(skin.PTZ_MainButtons_SetupPreset_Position, tr("Setting"), &QPTZDlg::OnSetupPresetAction);
-    m_pBtnSetupPreset->setAccessibleName(QStringLiteral("Preset Setting"));
-
-    label(skin.PTZ_StaticText_AutoTour_Position, tr("Auto Tour"), skin.PTZ_StaticText_AutoTour_TextColor);
-    m_pTourCombo = combo(skin.PTZ_ComboBox_AutoTour_Position, QStringLiteral("Auto Tour"), ranges.nAutoTourMinValue,
-                         ranges.nAutoTourMaxValue);
-    m_pBtnRunTour = button(skin.PTZ_MainButtons_RunAutoTour_Position, tr("Run"), &QPTZDlg::OnRunAutoTourAction);
+    // A row: label, combo of numbers, and its two buttons (the second always "Setting").
+    struct Row
+    {
+        const QString& labelPosition;
+        QString labelText;
+        const QString& labelColour;
+        const QString& comboPosition;
+        int min;
+        int max;
+        const QString& firstPosition;
+        QString firstText;
+        void (QPTZDlg::*firstSlot)();
+        const QString& settingPosition;
+        void (QPTZDlg::*settingSlot)();
+        const char* name;
+    };
+    auto row = [&](const Row& r, QPixmapCmbox*& comboOut, PixmapButtonEx*& first, PixmapButtonEx*& setting) {
+        label(r.labelPosition, r.labelText, r.labelColour);
+        comboOut = combo(r.comboPosition, QString::fromLatin1(r.name), r.min, r.max);
+        first = button(r.firstPosition, r.firstText, r.firstSlot);
+        setting = button(r.settingPosition, QObject::tr("Setting"), r.settingSlot);
+        setting->setAccessibleName(QString::fromLatin1(r.name) + QStringLiteral(" Setting"));
+    };
+    row(Row{skin.PTZ_StaticText_Preset_Position, QObject::tr("Preset"), skin.PTZ_StaticText_Preset_TextColor,
+            skin.PTZ_ComboBox_Preset_Position, ranges.nPresetMinValue, ranges.nPresetMaxValue,
+            skin.PTZ_MainButtons_GoPreset_Position, QObject::tr("Go Preset"), &QPTZDlg::OnGoPresetAction,
+            skin.PTZ_MainButtons_SetupPreset_Position, &QPTZDlg::OnSetupPresetAction, "Preset"},
+        m_pPresetCombo, m_pBtnGoPreset, m_pBtnSetupPreset);
+    row(Row{skin.PTZ_StaticText_AutoTour_Position, QObject::tr("Auto Tour"), skin.PTZ_StaticText_AutoTour_TextColor,
+            skin.PTZ_ComboBox_AutoTour_Position, ranges.nAutoTourMinValue, ranges.nAutoTourMaxValue,
+            skin.PTZ_MainButtons_RunAutoTour_Position, QObject::tr("Run"), &QPTZDlg::OnRunAutoTourAction,
+            skin.PTZ_MainButtons_SetupAutoTour_Position, &QPTZDlg::OnSetupAutoTourAction, "Auto Tour"},
+        m_pTourCombo, m_pBtnRunTour, m_pBtnSetupTour);
     m_pBtnRunTour->setAccessibleName(QStringLiteral("Tour Run"));
-    m_pBtnSetupTour = button(skin.PTZ_MainButtons_SetupAutoTour_Position, tr("Setting"), &QPTZDlg::OnSetupAutoTourAction);
-    m_pBtnSetupTour->setAccessibleName(QStringLiteral("Tour Setting"));
-
-    label(skin.PTZ_StaticText_Pattern_Position, tr("Pattern"), skin.PTZ_StaticText_Pattern_TextColor);
-    m_pPatternCombo = combo(skin.PTZ_ComboBox_Pattern_Position, QStringLiteral("Pattern"), ranges.nPatternMinValue,
-                            ranges.nPatternMaxValue);
-    m_pBtnRunPattern = button(skin.PTZ_MainButtons_RunPattern_Position, tr("Run"), &QPTZDlg::OnRunPatternAction);
+    row(Row{skin.PTZ_StaticText_Pattern_Position, QObject::tr("Pattern"), skin.PTZ_StaticText_Pattern_TextColor,
+            skin.PTZ_ComboBox_Pattern_Position, ranges.nPatternMinValue, ranges.nPatternMaxValue,
+            skin.PTZ_MainButtons_RunPattern_Position, QObject::tr("Run"), &QPTZDlg::OnRunPatternAction,
+            skin.PTZ_MainButtons_SetupPattern_Position, &QPTZDlg::OnSetupPatternAction, "Pattern"},
+        m_pPatternCombo, m_pBtnRunPattern, m_pBtnSetupPattern);
     m_pBtnRunPattern->setAccessibleName(QStringLiteral("Pattern Run"));
-    m_pBtnSetupPattern =
-        button(skin.PTZ_MainButtons_SetupPattern_Position, tr("Setting"), &QPTZDlg::OnSetupPatternAction);
-    m_pBtnSetupPattern->setAccessibleName(QStringLiteral("Pattern Setting"));
 }
 
 void QPTZDlg::EnableButtonState(bool enable)
@@ -208,11 +223,6 @@ void QPTZDlg::on_screenfoucs_change()
     SetRunButtonText_Tour_Pattern(PtzCmd::None);
 }
 
-void QPTZDlg::on_expand()
-{
-    emit active_post(this, false);
-}
-
 void QPTZDlg::OnBtnFlipAction() { Perform(QPtzPanelRules::Flip(CurrentState())); }
 void QPTZDlg::OnBtnAuxAction() { ExecMenu(QPtzPanelRules::AuxMenu(CurrentState())); }
 void QPTZDlg::OnBtnAutoScanAction() { ExecMenu(QPtzPanelRules::AutoScanMenu(CurrentState())); }
@@ -228,16 +238,9 @@ void QPTZDlg::OnSetupPatternAction() { ExecMenu(QPtzPanelRules::PatternSettingMe
 void QPTZDlg::customEvent(QEvent* event)
 {
     if (event->type() != QLogicEvent::EventType) {
-        QDlgSkin::customEvent(event);
+        QRightBarPanel::customEvent(event);
         return;
     }
     if (static_cast<QLogicEvent*>(event)->message == MsgPtzCommandSent)
         SetRunButtonText_Tour_Pattern(PtzCmd::None);
-}
-
-void QPTZDlg::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (QPtzPadRules::InTitleRows(m_rcTitle, qRound(event->position().y())))
-        emit active_post(this, false);
-    QDlgSkin::mouseReleaseEvent(event);
 }

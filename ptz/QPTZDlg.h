@@ -1,17 +1,15 @@
 #pragma once
 
-#include "QDlgSkin.h"
 #include "QPtzPanelRules.h"
-
-#include <QRect>
+#include "QRightBarPanel.h"
 
 class PixmapButtonEx;
 class QPixmapCmbox;
 
-// The advanced PTZ panel of the right bar: flip, aux dialogs, auto scan and pan, light and wiper,
+// The advanced PTZ panel of the right bar (its title band and Deploy expand it there): flip, aux dialogs, auto scan and pan, light and wiper,
 // presets, tours and patterns for the camera of the selected live pane. Whether a tour or pattern
 // runs is read from the logic's last command of the pane and shown on the two run buttons.
-class QPTZDlg : public QDlgSkin
+class QPTZDlg : public QRightBarPanel
 {
     Q_OBJECT
 public:
@@ -43,14 +41,10 @@ public:
     PixmapButtonEx* RunPatternBtn() const { return m_pBtnRunPattern; }
     PixmapButtonEx* SetupPatternBtn() const { return m_pBtnSetupPattern; }
 
-signals:
-    void active_post(QWidget* panel, bool isDockView = false);
-
 public slots:
     void on_screenfoucs_change();
 
 protected slots:
-    void on_expand();
     void OnBtnFlipAction();
     void OnBtnAuxAction();
     void OnBtnAutoScanAction();
@@ -65,7 +59,6 @@ protected slots:
 
 protected:
     void customEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void CreateControls();
@@ -82,5 +75,4 @@ private:
     PixmapButtonEx* m_pBtnSetupTour = nullptr;
     PixmapButtonEx* m_pBtnRunPattern = nullptr;
     PixmapButtonEx* m_pBtnSetupPattern = nullptr;
-    QRect m_rcTitle;
 };

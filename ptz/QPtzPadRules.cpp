@@ -1,7 +1,5 @@
 #include "QPtzPadRules.h"
 
-#include <QRect>
-
 namespace {
 
 struct ButtonCommand
@@ -54,9 +52,4 @@ QPtzPadRules::Target QPtzPadRules::Route(BtnEventType kind, int selectedPane, in
 QPtzPadRules::Enables QPtzPadRules::ButtonStates(bool enable, bool sit)
 {
     return Enables{enable, enable && !sit, enable};
-}
-
-bool QPtzPadRules::InTitleRows(const QRect& title, int y)
-{
-    return !title.isNull() && y >= title.top() && y <= title.bottom();
 }

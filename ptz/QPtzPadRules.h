@@ -2,8 +2,6 @@
 
 #include "QPtzCommand.h"
 
-class QRect;
-
 // The PTZ pad's decisions: the command of each of its 14 buttons, where a press or release goes,
 // and which buttons are enabled.
 class QPtzPadRules
@@ -47,7 +45,4 @@ public:
     };
     // The buttons of EnableButtonState(enable, sit).
     static Enables ButtonStates(bool enable, bool sit);
-
-    // Whether y lies in the vertical extent of the title rectangle (x is not looked at).
-    static bool InTitleRows(const QRect& title, int y);
 };

@@ -2,7 +2,6 @@
 #include "PtzCommandPrint.h"
 #include "QPtzPadRules.h"
 
-#include <QRect>
 #include <QTest>
 
 class tst_QPtzPadRules : public QObject
@@ -102,16 +101,6 @@ private slots:
         QFETCH(bool, directions);
         QFETCH(bool, lens);
         QCOMPARE(QPtzPadRules::ButtonStates(enable, sit), (QPtzPadRules::Enables{sitButton, directions, lens}));
-    }
-
-    void titleRows()
-    {
-        const QRect title(10, 0, 97, 27); // rows 0 to 26
-        QVERIFY(QPtzPadRules::InTitleRows(title, 0));
-        QVERIFY(QPtzPadRules::InTitleRows(title, 26));
-        QVERIFY(!QPtzPadRules::InTitleRows(title, 27));
-        QVERIFY(!QPtzPadRules::InTitleRows(title, -1));
-        QVERIFY(!QPtzPadRules::InTitleRows(QRect(), 0));
     }
 };
 
