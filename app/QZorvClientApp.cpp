@@ -23,15 +23,34 @@ QZorvClientApp::QZorvClientApp()
 {
 }
 
+namespace {
+
+// Attaches to the segment and detaches again: the last detach removes a segment nobody holds.
+void clearLeftOver(QSharedMemory& memory)
+{
+    if (memory.attach(QSharedMemory::ReadOnly))
+        memory.detach();
+}
+
+} // namespace
+
 bool QZorvClientApp::IsRunning()
 {
     if (!m_pSharedMemory)
         return false;
-    for (int round = 0; round < 2; ++round) {
-        if (m_pSharedMemory->attach(QSharedMemory::ReadOnly))
-            m_pSharedMemory->detach();
+    clearLeftOver(*m_pSharedMemory);
+    clearLeftOver(*m_pSharedMemory);
+    // The segment's key comes from the key file's inode. When a killed instance's key file is
+    // gone, a new key file can take the key of that instance's left-over segment: the create
+    // then finds it, and a further round clears it (the key file is made anew each time).
+    for (int round = 0; round < 4; ++round) {
+        if (m_pSharedMemory->create(1, QSharedMemory::ReadWrite))
+            return false;
+        if (m_pSharedMemory->error() != QSharedMemory::AlreadyExists)
+            return true;
+        clearLeftOver(*m_pSharedMemory);
     }
-    return !m_pSharedMemory->create(1, QSharedMemory::ReadWrite);
+    return true;
 }
 
 bool QZorvClientApp::InitInstance()

@@ -18,7 +18,8 @@ public:
     QZorvClientApp& operator=(const QZorvClientApp&) = delete;
 
     // True when another instance holds the segment. A segment left by an instance that ended
-    // without detaching is cleared by the attach and detach rounds first.
+    // without detaching is cleared by the attach and detach rounds first, and again when the
+    // create finds one under a new key file's key.
     bool IsRunning();
     // Initialises the logic, creates the main window and shows it maximised; always true.
     bool InitInstance();

@@ -8,13 +8,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSharedMemory>
 #include <QTest>
 #include <QUuid>
 
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -75,6 +80,13 @@ class tst_QZorvClientApp : public QObject
 
 private slots:
     void init() { m_key = QStringLiteral("zorv_test_") + QUuid::createUuid().toString(QUuid::Id128); }
+    // The segment a killed holder left goes with the last detach (the machine's segments are few).
+    void cleanup()
+    {
+        QSharedMemory leftOver(m_key);
+        if (leftOver.attach(QSharedMemory::ReadOnly))
+            leftOver.detach();
+    }
 
     void secondStartShowsTheBoxAndEndsWithZero()
     {
@@ -107,6 +119,39 @@ private slots:
         QProcess* next = child("--hold");
         QCOMPARE(firstLine(next), QByteArray("HELD"));
         kill9(next);
+    }
+
+    void aLeftOverSegmentWhoseKeyFileIsGoneDoesNotBlock()
+    {
+        // A killed instance leaves its segment while its key files are removed (a cleaned
+        // temporary folder); the next instance's key files may get the same inodes, and its
+        // segment so the same key. The key files in the order an instance makes them: its lock's
+        // semaphore, then the segment.
+        const QString segmentFile = QSharedMemory(m_key).nativeKey();
+        QString semaphoreFile = segmentFile;
+        semaphoreFile.replace(QStringLiteral("qipc_sharedmemory_"), QStringLiteral("qipc_systemsem_"));
+        QVERIFY(semaphoreFile != segmentFile);
+        for (const QString& name : {semaphoreFile, segmentFile}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const key_t key = ftok(QFile::encodeName(segmentFile).constData(), 'Q');
+        QVERIFY(key != -1);
+        const int leftOver = shmget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
+        QVERIFY(leftOver != -1);
+        QVERIFY(QFile::remove(segmentFile));
+        QVERIFY(QFile::remove(semaphoreFile));
+
+        QProcess* next = child("--hold");
+        const QByteArray answer = firstLine(next);
+        kill9(next);
+        shmid_ds state;
+        if (shmctl(leftOver, IPC_STAT, &state) == 0) {
+            shmctl(leftOver, IPC_RMID, nullptr);
+            QCOMPARE(answer, QByteArray("HELD"));
+            QSKIP("the new key file got another inode: no left-over segment under its key");
+        }
+        QCOMPARE(answer, QByteArray("HELD"));
     }
 };
 
