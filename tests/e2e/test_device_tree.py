@@ -4,21 +4,17 @@ import unittest
 
 import pyatspi
 
-from zorv_e2e import Accessible, Session, average_colour, centre, extents, inner, region_colours, wait_for
+from zorv_e2e import ClientTestCase, average_colour, centre, extents, inner, region_colours, wait_for
 
 PANE_CHANNELS = ["Door", "Car park", "Gate", "Lobby"]
 # Qt shows tree rows to assistive tools as tree items or table cells.
 ITEM_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM)
 
 
-class DeviceTreeTest(unittest.TestCase):
+class DeviceTreeTest(ClientTestCase):
     def setUp(self):
-        self.session = Session(self.id().split(".")[-1])
-        self.addCleanup(self.session.close)
-        self.client = self.session.start_client()
-        self.addCleanup(self.client.kill)
-        self.app = Accessible.application("ZorvClient", pid=self.client.pid)
-        self.app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
+        super().setUp()
+        self.client, self.app, _ = self.start()
         self.mouse = self.session.mouse
 
     def find_tree_item(self, name):

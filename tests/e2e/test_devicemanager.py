@@ -5,12 +5,11 @@ import os
 import re
 import subprocess
 import time
-import unittest
 from xml.etree import ElementTree
 
 import pyatspi
 
-from zorv_e2e import Accessible, Devsim, Session, centre, extents, region_colours, wait_for
+from zorv_e2e import ClientTestCase, Devsim, answer_box, centre, extents, region_colours, wait_for
 
 # A fourth device beside the sample ones, with a password of its own.
 DOCK = """
@@ -36,23 +35,9 @@ ITEM_ROLES = (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST
 FIELD_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_ENTRY)
 
 
-def answer_box(session, app, text, button="OK"):
-    """Presses a button of the message box that shows text (the dialog behind has an "OK" too)."""
-    def box():
-        for node in app.find_all(lambda n: n.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
-                                 and n.getState().contains(pyatspi.STATE_SHOWING)):
-            if DeviceManagerTest.find_in(node, text) is not None:
-                return node
-        return None
-    found = wait_for(box, 30, "the box %r" % text)
-    session.mouse.click(centre(DeviceManagerTest.find_in(found, button, pyatspi.ROLE_PUSH_BUTTON)))
-    wait_for(lambda: box() is None, 10, "the box %r closed" % text)
-
-
-class DeviceManagerTest(unittest.TestCase):
+class DeviceManagerTest(ClientTestCase):
     def setUp(self):
-        self.session = Session(self.id().split(".")[-1])
-        self.addCleanup(self.session.close)
+        super().setUp()
         # devsim again, now serving the fourth device too.
         self.session.devsim.stop()
         with open(os.path.join(self.session.app_dir, "devsim.ini"), "a") as ini:
@@ -206,9 +191,7 @@ class DeviceManagerTest(unittest.TestCase):
             return f.read()
 
     def test_add_change_and_delete_a_device(self):
-        client = self.session.start_client()
-        app = Accessible.application("ZorvClient", pid=client.pid)
-        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
+        client, app, window = self.start()
         width, height = self.session.xvfb.size
         wait_for(lambda: extents(window) == (0, 0, width, height), 20, "the maximised main window")
         time.sleep(1)  # the right bar's panels settle

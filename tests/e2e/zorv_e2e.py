@@ -217,6 +217,22 @@ class Accessible:
             return None
         return Accessible(wait_for(look, timeout, "application %s on the accessibility bus" % name))
 
+    def windows(self):
+        """The application's top-level windows as (name, role name, the names inside a small one),
+        for a failure message."""
+        found = []
+        try:
+            for i in range(self.app.childCount):
+                node = self.app.getChildAtIndex(i)
+                if node is None:
+                    continue
+                inside = Accessible(node).find_all(lambda n: bool(n.name))
+                names = [n.name for n in inside[1:]] if len(inside) <= 20 else "%d named widgets" % len(inside)
+                found.append((node.name, node.getRoleName(), names))
+        except Exception as error:
+            found.append(repr(error))
+        return found
+
     def find_all(self, predicate):
         found = []
 
@@ -406,15 +422,20 @@ class Session:
 SAMPLE_DEVICES = {"Entrance": "entrance", "Warehouse": "warehouse", "Office camera": "office"}
 
 
+BOX_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME)
+
+
 def answer_box(session, app, text, button="OK"):
-    """Presses a button of the program's message box that shows text (not a button of the same name
-    in another window)."""
-    shown = wait_for(lambda: app.find(name=text) or app.find(contains=text), 20, "the box %r" % text)
-    box = shown
-    while box is not None and box.getRole() not in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME):
-        box = box.parent
-    session.mouse.click(centre(Accessible(box if box is not None else app.app).wait(name=button,
-                                                                                   role=pyatspi.ROLE_PUSH_BUTTON)))
+    """Presses a button of the program's shown message box that holds text (not a button of the same
+    name in the window behind it), and waits for the box to close."""
+    def box():
+        for node in app.find_all(lambda n: n.getRole() in BOX_ROLES and n.getState().contains(pyatspi.STATE_SHOWING)):
+            if Accessible(node).find(contains=text) is not None:
+                return node
+        return None
+    found = wait_for(box, 30, "the box %r" % text)
+    session.mouse.click(centre(Accessible(found).wait(name=button, role=pyatspi.ROLE_PUSH_BUTTON)))
+    wait_for(lambda: box() is None, 10, "the box %r closed" % text)
 
 
 class ClientTestCase(unittest.TestCase):
@@ -429,7 +450,10 @@ class ClientTestCase(unittest.TestCase):
         client = self.session.start_client()
         # Generous: a loaded machine (the whole suite runs in parallel) starts the program slowly.
         app = Accessible.application("ZorvClient", pid=client.pid, timeout=60)
-        window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG, timeout=60)
+        try:
+            window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG, timeout=60)
+        except AssertionError as error:
+            raise AssertionError("%s; the program's windows: %s" % (error, app.windows())) from None
         return client, app, window
 
     def show_device_list(self, app):
