@@ -35,6 +35,7 @@ QPTZ8Dlg::QPTZ8Dlg(QWidget* parent)
     InitSkinSetting(skin.PTZ8_MainSettings_BackImage_Up, skin.PTZ8_MainSettings_BackImage_Over,
                     skin.PTZ8_MainSettings_BackImage_Down, skin.PTZ8_MainSettings_BackImage_Disable,
                     skin.PTZ8_MainSettings_MainWindow_Size, skin.PTZ8_MainSettings_MinWindow_Size);
+    setAccessibleName(QStringLiteral("PTZ pad"));
     CreateControls();
 
     if (QPaneWall* wall = QPtzLinks::LiveWall(this))

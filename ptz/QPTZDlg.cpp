@@ -35,6 +35,7 @@ QPTZDlg::QPTZDlg(QWidget* parent)
     InitSkinSetting(skin.PTZ_MainSettings_BackImage_Up, skin.PTZ_MainSettings_BackImage_Over,
                     skin.PTZ_MainSettings_BackImage_Down, skin.PTZ_MainSettings_BackImage_Disable,
                     skin.PTZ_MainSettings_MainWindow_Size, skin.PTZ_MainSettings_MinWindow_Size);
+    setAccessibleName(QStringLiteral("Advanced PTZ panel"));
     CreateControls();
     EnableButtonState(false);
     if (QPaneWall* wall = QPtzLinks::LiveWall(this))

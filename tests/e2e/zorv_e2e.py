@@ -191,6 +191,21 @@ def average_colour(pixels, rect):
     return tuple(t // max(count, 1) for t in totals)
 
 
+def changed_share(before, after, rect):
+    """The share of sampled pixels inside rect (x, y, w, h) that differ between two screen grabs."""
+    width, _, first = before
+    second = after[2]
+    x, y, w, h = rect
+    samples = differ = 0
+    for row in range(y, y + h, 4):
+        start = (row * width + x) * 3
+        for i in range(start, start + w * 3, 12):
+            samples += 1
+            if any(abs(first[i + c] - second[i + c]) > 24 for c in range(3)):
+                differ += 1
+    return differ / max(samples, 1)
+
+
 def inner(rect):
     """The middle quarter of a rect (x, y, w, h): a pane without its title and borders."""
     x, y, w, h = rect
@@ -288,6 +303,13 @@ class Mouse:
         self._run("mousemove", "--sync", point[0], point[1])
         time.sleep(0.05)
         self._run("click", "--repeat", repeat, "--delay", 80, 1)
+
+    def hold(self, point, seconds):
+        """Presses the left button at point, keeps it down for seconds and releases it."""
+        self._run("mousemove", "--sync", point[0], point[1])
+        self._run("mousedown", 1)
+        time.sleep(seconds)
+        self._run("mouseup", 1)
 
     def drag(self, start, end):
         """A drag as a hand makes it: press, a move past the drag distance, pauses for the drag to
