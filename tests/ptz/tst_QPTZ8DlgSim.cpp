@@ -1,47 +1,22 @@
 // The PTZ pad and the advanced panel in the main window with the real SDK and player against
 // devsim, on a real X server: a stored preset, a press and release of "Up" and a go-to-preset reach
 // the device in that order, and the picture devsim sends moves up and back.
-#include "DevsimLogic.h"
+#include "MainWindowSim.h"
 
 #include "PixmapButtonEx.h"
-#include "QCommon.h"
 #include "QPTZ8Dlg.h"
 #include "QPTZDlg.h"
 #include "QPaneWall.h"
 #include "QPixmapCmbox.h"
 #include "QRightBar.h"
-#include "QVideoWnd.h"
-#include "QZorvClientApp.h"
-#include "QZorvClientDlg.h"
-#include "Singleton.h"
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTest>
 
 class tst_QPTZ8DlgSim : public QObject
 {
     Q_OBJECT
 
-    DevsimProcess m_sim;
-    QZorvClientDlg* m_dlg = nullptr;
-    quint32 m_devId = 0;
+    MainWindowSim m_window;
 
-    QVideoWnd* surface(int pane) const
-    {
-        for (QVideoWnd* w : m_dlg->findChildren<QVideoWnd*>())
-            if (w->accessibleName() == QStringLiteral("Video pane %1").arg(pane + 1))
-                return w;
-        return nullptr;
-    }
-    // The screen inside the pane's surface (the player draws into a child window of it).
-    QImage paneShot(int pane) const
-    {
-        QVideoWnd* w = surface(pane);
-        const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    }
+    QImage paneShot(int pane) const { return m_window.paneShot(pane); }
     // The share of sampled pixels that differ between two shots of one size.
     static double changed(const QImage& a, const QImage& b)
     {
@@ -57,7 +32,7 @@ class tst_QPTZ8DlgSim : public QObject
     }
     QStringList ptzLog()
     {
-        QString answer = m_sim.command(QStringLiteral("ptz hall"));
+        QString answer = m_window.sim.command(QStringLiteral("ptz hall"));
         if (!answer.startsWith(QLatin1String("ok")))
             return {answer};
         answer = answer.mid(2).trimmed();
@@ -80,41 +55,19 @@ class tst_QPTZ8DlgSim : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_sim.start(QString::fromLatin1(DevsimLogic::kHallConfig)), qPrintable(m_sim.error()));
-        const QString appDir = DevsimLogic::useFreshAppDir();
-        QVERIFY(QFile::copy(TestSupport::appDir() + "/Zorv_Config.ini", appDir + "/Zorv_Config.ini"));
-        QVERIFY(QFile::link(TestSupport::appDir() + "/Skin", appDir + "/Skin"));
-        QCommon::SetShowMsgInfoHook([](QWidget*, const QString& text, int) {
-            qWarning("message box: %s", qPrintable(text));
-            return QCommon::MsgOk;
-        });
-        QZorvLogic* logic = Singleton<QZorvLogic>::instance();
-        logic->Init();
-        QString error;
-        m_devId = DevsimLogic::addAndLogin(*logic, m_sim, QStringLiteral("hall"), QStringLiteral("Hall"), error).nDevId;
-        QVERIFY2(m_devId != 0, qPrintable(error));
-        m_dlg = new QZorvClientDlg(nullptr);
-        theApp.SetMainDlg(m_dlg);
-        m_dlg->_ShowMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(m_dlg));
+        const QString error = m_window.open();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        theApp.SetMainDlg(nullptr);
-        delete m_dlg;
-        Singleton<QZorvLogic>::unInstance();
-        QCommon::SetShowMsgInfoHook({});
-        m_sim.stop();
-    }
+    void cleanupTestCase() { m_window.close(); }
 
     void upAndGoPresetReachTheDeviceAndMoveThePicture()
     {
-        QTRY_VERIFY(surface(0) && surface(0)->isVisible());
-        QCOMPARE(m_dlg->OpenReal(0, m_devId, 1, 0, true, false, false), 0);
-        m_dlg->GetRealPaneWall()->SetSelectRangeEnable(0, true);
-        QPTZ8Dlg* pad = m_dlg->GetRightBar()->Ptz8Dlg();
-        QPTZDlg* panel = m_dlg->GetRightBar()->PtzDlg();
+        QTRY_VERIFY(m_window.surface(0) && m_window.surface(0)->isVisible());
+        QCOMPARE(m_window.dlg->OpenReal(0, m_window.devId, 1, 0, true, false, false), 0);
+        m_window.dlg->GetRealPaneWall()->SetSelectRangeEnable(0, true);
+        QPTZ8Dlg* pad = m_window.dlg->GetRightBar()->Ptz8Dlg();
+        QPTZDlg* panel = m_window.dlg->GetRightBar()->PtzDlg();
         PixmapButtonEx* up = pad->CommandButton(QPtzPadRules::BtnUp);
         QVERIFY(up->isEnabled());
         QVERIFY(panel->GoPresetBtn()->isEnabled());
