@@ -170,6 +170,7 @@ enum {
 #define KELM_NET_ERROR_REFUSED 0x80000017u    /* the device refused a query or a control */
 #define KELM_NET_ERROR_FILE 0x80000030u       /* a download file could not be written */
 #define KELM_NET_ERROR_CONNECTIONS 0x80000055u /* the device has no connection left */
+#define KELM_NET_ERROR_CANCELLED 0x80000056u  /* a login given up on its caller's cancel signal */
 
 /* ---- Records -------------------------------------------------------------------------------------------- */
 
@@ -287,6 +288,13 @@ KELM_NET_API uint32_t CLIENT_GetLastError(void);
  * is 0 and *error holds a KELM_LOGIN_ERROR_* code. */
 KELM_NET_API int32_t CLIENT_LoginEx(const char* address, int32_t port, const char* user, const char* password,
                                     int32_t mode, void* reserved, NET_LOGIN_REPLY* reply, int32_t* error);
+/* CLIENT_LoginEx that its caller can cancel from another thread: cancelFd is a descriptor the caller owns
+ * that becomes readable to cancel (an eventfd or a pipe's read end). Once it is readable, the login ends at
+ * once (also when it was readable before the call) with 0, *error KELM_LOGIN_ERROR_OTHER and the last error
+ * KELM_NET_ERROR_CANCELLED; a login the device accepts after that is closed again, not returned. */
+KELM_NET_API int32_t CLIENT_LoginExWithCancel(const char* address, int32_t port, const char* user,
+                                              const char* password, int32_t mode, void* reserved,
+                                              NET_LOGIN_REPLY* reply, int32_t* error, int32_t cancelFd);
 KELM_NET_API int32_t CLIENT_Logout(int32_t loginHandle);
 
 /* Device queries and controls; non-zero on success. */

@@ -29,12 +29,20 @@ LoginSession::~LoginSession()
 
 std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int port, const std::string& user,
                                                  const std::string& password, NET_LOGIN_REPLY* reply,
-                                                 int32_t* error)
+                                                 int32_t* error, int cancelFd)
 {
     const Timings t = SdkCore::instance().timings();
     *error = KELM_LOGIN_ERROR_OTHER;
+    if (isReadable(cancelFd)) {
+        setLastError(KELM_NET_ERROR_CANCELLED);
+        return nullptr;
+    }
     WireSocket::ConnectResult connected;
-    const int fd = WireSocket::connectTo(address, port, t.connectMs, t.connectAttempts, &connected);
+    const int fd = WireSocket::connectTo(address, port, t.connectMs, t.connectAttempts, &connected, cancelFd);
+    if (connected == WireSocket::ConnectResult::Cancelled) {
+        setLastError(KELM_NET_ERROR_CANCELLED);
+        return nullptr;
+    }
     if (fd < 0) {
         const bool timedOut = connected == WireSocket::ConnectResult::TimedOut;
         *error = timedOut ? KELM_LOGIN_ERROR_TIMEOUT : KELM_LOGIN_ERROR_OTHER;
@@ -47,10 +55,12 @@ std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int
     // anything unexpected error 0.
     const int64_t deadline = monotonicMs() + t.waitMs;
     auto expect = [&](uint16_t type, uint32_t seq, Message& message) {
-        const Expected got = readExpected(*socket, type, seq, deadline, message);
+        const Expected got = readExpected(*socket, type, seq, deadline, message, cancelFd);
         if (got == Expected::Timeout) {
             *error = KELM_LOGIN_ERROR_TIMEOUT;
             setLastError(KELM_NET_ERROR_TIMEOUT);
+        } else if (got == Expected::Cancelled) {
+            setLastError(KELM_NET_ERROR_CANCELLED);
         } else if (got == Expected::Wrong) {
             setLastError(KELM_NET_ERROR_NETWORK);
         }
@@ -82,6 +92,10 @@ std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int
     if (answer.error != 0) {
         *error = answer.error;
         setLastError(KELM_NET_ERROR_REFUSED);
+        return nullptr;
+    }
+    if (isReadable(cancelFd)) { // accepted after the cancel: the connection closes with the socket
+        setLastError(KELM_NET_ERROR_CANCELLED);
         return nullptr;
     }
     if (reply) {

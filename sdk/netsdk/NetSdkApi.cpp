@@ -156,6 +156,13 @@ uint32_t CLIENT_GetLastError(void)
 int32_t CLIENT_LoginEx(const char* address, int32_t port, const char* user, const char* password, int32_t mode,
                        void* reserved, NET_LOGIN_REPLY* reply, int32_t* error)
 {
+    return CLIENT_LoginExWithCancel(address, port, user, password, mode, reserved, reply, error, -1);
+}
+
+int32_t CLIENT_LoginExWithCancel(const char* address, int32_t port, const char* user, const char* password,
+                                 int32_t mode, void* reserved, NET_LOGIN_REPLY* reply, int32_t* error,
+                                 int32_t cancelFd)
+{
     (void)mode;
     (void)reserved;
     int32_t code = KELM_LOGIN_ERROR_OTHER;
@@ -164,7 +171,7 @@ int32_t CLIENT_LoginEx(const char* address, int32_t port, const char* user, cons
         setLastError(KELM_NET_ERROR_PARAMETER);
     } else {
         auto session = LoginSession::open(boundedText(address, 255), port, boundedText(user, kMaxCredential),
-                                          boundedText(password, kMaxCredential), reply, &code);
+                                          boundedText(password, kMaxCredential), reply, &code, cancelFd);
         if (session) {
             handle = SdkCore::instance().addLogin(session);
             if (handle) {

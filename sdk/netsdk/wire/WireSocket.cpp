@@ -31,7 +31,15 @@ WireSocket::~WireSocket()
         ::close(m_fd);
 }
 
-static int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::ConnectResult* result)
+bool isReadable(int fd)
+{
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+static int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::ConnectResult* result, int cancelFd)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -42,10 +50,15 @@ static int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::Co
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (rc != 0 && errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
         do {
-            rc = ::poll(&p, 1, timeoutMs);
+            rc = ::poll(p, cancelFd >= 0 ? 2 : 1, timeoutMs);
         } while (rc < 0 && errno == EINTR);
+        if (rc > 0 && p[1].revents != 0) {
+            ::close(fd);
+            *result = WireSocket::ConnectResult::Cancelled;
+            return -1;
+        }
         if (rc == 0) {
             ::close(fd);
             *result = WireSocket::ConnectResult::TimedOut;
@@ -71,7 +84,8 @@ static int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::Co
     return fd;
 }
 
-int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result)
+int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result,
+                          int cancelFd)
 {
     *result = ConnectResult::Failed;
     if (port <= 0 || port > 65535)
@@ -86,14 +100,14 @@ int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int 
     ::freeaddrinfo(list);
     address.sin_port = htons(static_cast<uint16_t>(port));
     for (int attempt = 0; attempt < (attempts > 0 ? attempts : 1); ++attempt) {
-        const int fd = connectOnce(address, timeoutMs, result);
-        if (fd >= 0)
+        const int fd = connectOnce(address, timeoutMs, result, cancelFd);
+        if (fd >= 0 || *result == ConnectResult::Cancelled)
             return fd;
     }
     return -1;
 }
 
-WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs)
+WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelFd)
 {
     const int64_t deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
     uint8_t chunk[65536];
@@ -112,14 +126,16 @@ WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs)
                 return ReadResult::Timeout;
             wait = static_cast<int>(left);
         }
-        pollfd p{m_fd, POLLIN, 0};
-        const int rc = ::poll(&p, 1, wait);
+        pollfd p[2] = {{m_fd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int rc = ::poll(p, cancelFd >= 0 ? 2 : 1, wait);
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc < 0)
             return ReadResult::Closed;
         if (rc == 0)
             continue;
+        if (p[1].revents != 0)
+            return ReadResult::Cancelled;
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;

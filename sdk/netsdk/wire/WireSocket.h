@@ -17,19 +17,22 @@ namespace kelmwire {
 class WireSocket
 {
 public:
-    enum class ReadResult { Message, Timeout, Closed, Malformed };
-    enum class ConnectResult { Connected, Refused, TimedOut, Failed };
+    enum class ReadResult { Message, Timeout, Closed, Malformed, Cancelled };
+    enum class ConnectResult { Connected, Refused, TimedOut, Failed, Cancelled };
 
     explicit WireSocket(int fd, uint32_t maxPayload = kMaxPayload);
     ~WireSocket();
     WireSocket(const WireSocket&) = delete;
     WireSocket& operator=(const WireSocket&) = delete;
 
-    // Connects to an IPv4 address or host name; -1 on failure with the reason in *result.
-    static int connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result);
+    // Connects to an IPv4 address or host name; -1 on failure with the reason in *result. The wait ends
+    // (Cancelled) as soon as cancelFd, when not -1, is readable.
+    static int connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result,
+                         int cancelFd = -1);
 
-    // Waits at most timeoutMs (-1 for ever) for the next whole message.
-    ReadResult read(Message& out, int timeoutMs);
+    // Waits at most timeoutMs (-1 for ever) for the next whole message; Cancelled once cancelFd, when
+    // not -1, is readable.
+    ReadResult read(Message& out, int timeoutMs, int cancelFd = -1);
     bool write(uint16_t type, uint32_t seq, const std::vector<uint8_t>& payload, int timeoutMs);
     bool writeRaw(const std::vector<uint8_t>& bytes, int timeoutMs);
     void shutdown();
@@ -46,5 +49,7 @@ private:
 };
 
 int64_t monotonicMs();
+// Whether a descriptor is readable now (a raised cancel signal).
+bool isReadable(int fd);
 
 } // namespace kelmwire

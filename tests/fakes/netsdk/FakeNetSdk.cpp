@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+#include <poll.h>
+
 namespace FakeNetSdk {
 
 namespace {
@@ -804,6 +806,52 @@ std::vector<int32_t> stoppedDownloads()
 
 using namespace FakeNetSdk;
 
+namespace {
+
+bool cancelRaised(int fd)
+{
+    if (fd < 0)
+        return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+int32_t loginCall(Call c, const char* address, const char* user, const char* password, NET_LOGIN_REPLY* reply,
+              int32_t* error)
+{
+    c.texts = {address ? address : "", user ? user : "", password ? password : ""};
+    bool answered = false;
+    LoginAnswer answer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        if (!state().logins.empty()) {
+            answered = true;
+            answer = state().logins.front();
+            state().logins.pop_front();
+        }
+    }
+    int32_t h = 0;
+    if (answered) {
+        h = static_cast<int32_t>(recordWith(c, [&](State&) -> int64_t { return answer.handle; },
+                                            [&](State& s, int64_t result) {
+                                                if (result)
+                                                    s.handles[static_cast<int32_t>(result)] = Handle();
+                                            }));
+    } else {
+        h = static_cast<int32_t>(recordOpen(c, Kind::Login, 0));
+        std::lock_guard<std::mutex> lock(state().mutex);
+        answer.reply = state().loginReply;
+        answer.error = state().loginError;
+    }
+    if (h && reply)
+        *reply = answer.reply;
+    if (error)
+        *error = h ? 0 : answer.error;
+    return h;
+}
+
+} // namespace
+
 extern "C" {
 
 int32_t CLIENT_Init(fDisConnect onDisconnect, uintptr_t user)
@@ -872,35 +920,30 @@ uint32_t CLIENT_GetLastError(void)
 int32_t CLIENT_LoginEx(const char* address, int32_t port, const char* user, const char* password, int32_t mode,
                        void* reserved, NET_LOGIN_REPLY* reply, int32_t* error)
 {
-    Call c = makeCall("CLIENT_LoginEx", {port, mode, flag(reserved)});
-    c.texts = {address ? address : "", user ? user : "", password ? password : ""};
-    bool answered = false;
-    LoginAnswer answer;
-    {
-        std::lock_guard<std::mutex> lock(state().mutex);
-        if (!state().logins.empty()) {
-            answered = true;
-            answer = state().logins.front();
-            state().logins.pop_front();
-        }
-    }
+    return loginCall(makeCall("CLIENT_LoginEx", {port, mode, flag(reserved)}), address, user, password, reply, error);
+}
+
+int32_t CLIENT_LoginExWithCancel(const char* address, int32_t port, const char* user, const char* password,
+                                 int32_t mode, void* reserved, NET_LOGIN_REPLY* reply, int32_t* error,
+                                 int32_t cancelFd)
+{
+    Call c = makeCall("CLIENT_LoginExWithCancel", {port, mode, flag(reserved), cancelFd});
     int32_t h = 0;
-    if (answered) {
-        h = static_cast<int32_t>(recordWith(c, [&](State&) -> int64_t { return answer.handle; },
-                                            [&](State& s, int64_t result) {
-                                                if (result)
-                                                    s.handles[static_cast<int32_t>(result)] = Handle();
-                                            }));
+    if (cancelRaised(cancelFd)) {
+        c.texts = {address ? address : "", user ? user : "", password ? password : ""};
+        record(std::move(c), 0);
     } else {
-        h = static_cast<int32_t>(recordOpen(c, Kind::Login, 0));
-        std::lock_guard<std::mutex> lock(state().mutex);
-        answer.reply = state().loginReply;
-        answer.error = state().loginError;
+        h = loginCall(std::move(c), address, user, password, reply, error);
     }
-    if (h && reply)
-        *reply = answer.reply;
-    if (error)
-        *error = h ? 0 : answer.error;
+    if (cancelRaised(cancelFd)) {
+        if (h)
+            stopHandle(h, false);
+        h = 0;
+        if (error)
+            *error = KELM_LOGIN_ERROR_OTHER;
+        std::lock_guard<std::mutex> lock(state().mutex);
+        state().lastError = KELM_NET_ERROR_CANCELLED;
+    }
     return h;
 }
 

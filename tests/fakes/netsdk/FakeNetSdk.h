@@ -50,8 +50,10 @@ void onCall(const std::string& function, std::function<void()> hook);
 // function's name (a test arms a checker of what the caller holds there); an empty function disarms it.
 void setEntryCheck(std::function<void(const std::string& function)> check);
 
-// Logins: answers queued for the next CLIENT_LoginEx calls (a handle of 0 refuses with that error);
-// without one the login gets a fresh handle and the reply set by setLoginReply.
+// Logins: answers queued for the next CLIENT_LoginEx or CLIENT_LoginExWithCancel calls (a handle of 0
+// refuses with that error); without one the login gets a fresh handle and the reply set by setLoginReply.
+// CLIENT_LoginExWithCancel (args: port, mode, reserved, cancelFd) with its cancel descriptor readable at
+// entry takes no answer and gives 0; readable once its hook has run, it closes the login it got and gives 0.
 struct LoginAnswer
 {
     int32_t handle = 0;
