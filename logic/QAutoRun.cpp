@@ -2,68 +2,97 @@
 
 #include "QDeviceLoginService.h"
 #include "QDevloginThread.h"
+#include "QHostReachability.h"
 #include "QMainWindowServices.h"
 
 #include <QObject>
 
-#include <utility>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
-QAutoRun::QAutoRun(QDeviceLoginService* service)
-    : m_pLoginThread(new QDevloginThread(this))
+namespace {
+
+// How soon a test that found no free descriptor is tried again.
+constexpr int kDeferredRetryMs = 100;
+
+} // namespace
+
+QAutoRun::QAutoRun(QDeviceLoginService* service, int loginPoolSize)
+    : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_pool(loginPoolSize)
+    , m_pLoginThread(new QDevloginThread(this))
     , m_service(service)
+    , m_reachabilityWaitMs(QHostReachability::DefaultWaitMs)
 {
 }
 
 QAutoRun::~QAutoRun()
 {
-    m_bRunning.store(false);
-    m_semWork.release();
-    m_pLoginThread->wait(); // a login in progress is completed first
+    Stop();
     delete m_pLoginThread;
-    // The thread touched the lists only under these; taking them orders its last use before ours.
+    ::close(m_wakeFd);
+}
+
+void QAutoRun::Stop()
+{
+    if (m_bStopped.exchange(true))
+        return;
+    m_bRunning.store(false);
+    m_cancel.Cancel();
+    Wake();
+    m_pLoginThread->wait();
+    m_pool.Stop();
     QMutexLocker loginLocker(&m_mutexLogin);
     QMutexLocker reLoginLocker(&m_mutexReLogin);
     m_loginList.clear();
     m_reLoginList.clear();
-    m_loginIds.clear();
-    m_reLoginIds.clear();
 }
 
 void QAutoRun::StartDevLoginThread()
 {
+    if (!IsRunning())
+        return;
+    m_pool.Start();
     m_pLoginThread->start(QThread::InheritPriority);
 }
 
 void QAutoRun::AddLoginDeviceInfo(QDevInfo& dev)
 {
-    QMutexLocker locker(&m_mutexLogin);
-    if (m_loginIds.contains(dev.nDevId))
-        return;
-    m_loginIds.insert(dev.nDevId);
-    m_loginList.append(dev);
-    m_semWork.release();
+    {
+        QMutexLocker locker(&m_mutexLogin);
+        if (!IsRunning() || m_loginList.contains(dev.nDevId))
+            return;
+        m_loginList.append(dev.nDevId);
+    }
+    Wake();
 }
 
 void QAutoRun::AddReLoginDeviceInfo(QDevInfo& dev)
 {
-    QMutexLocker locker(&m_mutexReLogin);
-    if (m_reLoginIds.contains(dev.nDevId))
-        return;
-    m_reLoginIds.insert(dev.nDevId);
-    m_reLoginList.append(ReLoginEntry{dev, QDeadlineTimer(0)});
-    m_semWork.release();
+    {
+        QMutexLocker locker(&m_mutexReLogin);
+        if (!IsRunning())
+            return;
+        for (const ReLoginEntry& entry : std::as_const(m_reLoginList)) {
+            if (entry.deviceId == dev.nDevId)
+                return;
+        }
+        m_reLoginList.append(ReLoginEntry{dev.nDevId, QDeadlineTimer(0)});
+    }
+    Wake();
 }
 
 void QAutoRun::RemoveDevice(uint32_t deviceId)
 {
     {
         QMutexLocker locker(&m_mutexLogin);
-        if (m_loginIds.remove(deviceId))
-            m_loginList.removeIf([deviceId](const QDevInfo& dev) { return dev.nDevId == deviceId; });
+        m_loginList.removeAll(deviceId);
     }
     QMutexLocker locker(&m_mutexReLogin);
-    if (m_reLoginIds.remove(deviceId))
-        m_reLoginList.removeIf([deviceId](const ReLoginEntry& entry) { return entry.dev.nDevId == deviceId; });
+    m_reLoginList.removeIf([deviceId](const ReLoginEntry& entry) { return entry.deviceId == deviceId; });
 }
 
 bool QAutoRun::Refresh(uint32_t deviceId, QDevInfo& work)
@@ -73,69 +102,200 @@ bool QAutoRun::Refresh(uint32_t deviceId, QDevInfo& work)
     return work.nDevId == deviceId;
 }
 
-void QAutoRun::ServeLoginList(QDevInfo& work)
+void QAutoRun::Wake()
 {
-    {
-        QMutexLocker locker(&m_mutexLogin);
-        if (!IsRunning() || m_loginList.isEmpty())
-            return;
-        work = m_loginList.takeFirst();
-        m_loginIds.remove(work.nDevId);
-    }
-    const uint32_t deviceId = work.nDevId;
-    if (!Refresh(deviceId, work) || work.lLoginHandle != 0)
-        return; // deleted meanwhile, or logged in already
-    m_service->DeviceLogin(deviceId);
-    if (!Refresh(deviceId, work))
-        return;
-    ShowLoginNotice(work, work.lLoginHandle != 0);
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
 }
 
-void QAutoRun::ServeReLoginList(QDevInfo& work)
+void QAutoRun::RunScheduler()
 {
-    {
-        QMutexLocker locker(&m_mutexReLogin);
-        if (!IsRunning())
-            return;
-        auto due = m_reLoginList.begin();
-        while (due != m_reLoginList.end() && !due->due.hasExpired())
-            ++due;
-        if (due == m_reLoginList.end())
-            return;
-        work = due->dev;
-        m_reLoginList.erase(due);
-        m_reLoginIds.remove(work.nDevId);
-    }
-    const uint32_t deviceId = work.nDevId;
-    if (!Refresh(deviceId, work) || work.lLoginHandle != 0)
-        return;
-    m_service->DeviceLogin(deviceId);
-    if (!Refresh(deviceId, work) || work.lLoginHandle != 0)
-        return;
-
-    // Failed: back to the end of the list, not tried again before the interval has passed.
-    // A new entry for the device, added while this attempt ran, stands in for it.
-    QMutexLocker locker(&m_mutexReLogin);
-    if (m_reLoginIds.contains(deviceId))
-        return;
-    m_reLoginIds.insert(deviceId);
-    m_reLoginList.append(ReLoginEntry{work, QDeadlineTimer(m_retryIntervalMs)});
-}
-
-void QAutoRun::WaitForWork()
-{
-    QDeadlineTimer nextRetry(QDeadlineTimer::Forever);
-    {
-        QMutexLocker locker(&m_mutexReLogin);
-        for (const ReLoginEntry& entry : std::as_const(m_reLoginList)) {
-            if (entry.due < nextRetry)
-                nextRetry = entry.due;
+    QReachabilityWatch watch(m_reachabilityWaitMs);
+    std::vector<QReachabilityWatch::Result> ended;
+    while (IsRunning()) {
+        StartWaitingTests(watch);
+        StartDueAttempts(watch);
+        ended.clear();
+        watch.Wait(NextWakeMs(), m_wakeFd, ended);
+        uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(m_wakeFd, &wakes, sizeof wakes);
+        for (const QReachabilityWatch::Result& result : ended) {
+            if (!IsRunning())
+                break;
+            TestEnded(result);
         }
     }
-    if (nextRetry.isForever())
-        m_semWork.acquire();
-    else
-        m_semWork.tryAcquire(1, int(qMax<qint64>(0, nextRetry.remainingTime())));
+    watch.Clear(); // connects in progress are abandoned
+}
+
+void QAutoRun::StartDueAttempts(QReachabilityWatch& watch)
+{
+    std::vector<Attempt> starting;
+    {
+        QMutexLocker listLocker(&m_mutexLogin);
+        QMutexLocker busyLocker(&m_mutexBusy);
+        for (auto entry = m_loginList.begin(); entry != m_loginList.end();) {
+            if (m_busy.contains(*entry)) {
+                ++entry;
+                continue;
+            }
+            m_busy.insert(*entry);
+            starting.push_back(Attempt{*entry, true});
+            entry = m_loginList.erase(entry);
+        }
+    }
+    {
+        QMutexLocker listLocker(&m_mutexReLogin);
+        QMutexLocker busyLocker(&m_mutexBusy);
+        for (auto entry = m_reLoginList.begin(); entry != m_reLoginList.end();) {
+            if (!entry->due.hasExpired() || m_busy.contains(entry->deviceId)) {
+                ++entry;
+                continue;
+            }
+            m_busy.insert(entry->deviceId);
+            starting.push_back(Attempt{entry->deviceId, false});
+            entry = m_reLoginList.erase(entry);
+        }
+    }
+    for (const Attempt& attempt : starting)
+        Begin(attempt, watch);
+}
+
+void QAutoRun::Begin(const Attempt& attempt, QReachabilityWatch& watch)
+{
+    // Deleted meanwhile, or logged in already: dropped without a notice.
+    if (!Refresh(attempt.deviceId, m_work) || m_work.lLoginHandle != 0) {
+        Release(attempt.deviceId);
+        return;
+    }
+    if (m_work.nLoginType == 2) {
+        PostLogin(attempt, std::string()); // no test: the login goes to 127.0.0.1
+        return;
+    }
+    PendingTest test{attempt, {}, m_work.nPort};
+    if (QHostReachability::Resolve(m_work.szIp, true, test.addresses)) {
+        StartTest(test, watch);
+        return;
+    }
+    // A host name: resolved on the pool, which may wait for a name server.
+    const std::string host(m_work.szIp, strnlen(m_work.szIp, sizeof m_work.szIp));
+    m_pool.Post([this, test, host]() mutable {
+        QHostReachability::Resolve(host.c_str(), false, test.addresses);
+        {
+            QMutexLocker locker(&m_mutexResolved);
+            m_resolved.append(test);
+        }
+        Wake();
+    }, attempt.asked);
+}
+
+void QAutoRun::StartWaitingTests(QReachabilityWatch& watch)
+{
+    // Tests that found no descriptor go first, in their order, until one finds none again.
+    while (!m_deferred.isEmpty()) {
+        const PendingTest test = m_deferred.takeFirst();
+        if (!StartTest(test, watch)) {
+            m_deferred.move(m_deferred.size() - 1, 0);
+            return;
+        }
+    }
+    QList<PendingTest> resolved;
+    {
+        QMutexLocker locker(&m_mutexResolved);
+        resolved.swap(m_resolved);
+    }
+    for (const PendingTest& test : std::as_const(resolved))
+        StartTest(test, watch);
+}
+
+bool QAutoRun::StartTest(const PendingTest& test, QReachabilityWatch& watch)
+{
+    if (!watch.Start(test.attempt.deviceId, test.addresses, test.port)) {
+        m_deferred.append(test);
+        return false;
+    }
+    m_testing[test.attempt.deviceId] = test.attempt;
+    return true;
+}
+
+void QAutoRun::TestEnded(const QReachabilityWatch::Result& result)
+{
+    const auto found = m_testing.find(result.key);
+    if (found == m_testing.end())
+        return;
+    const Attempt attempt = found->second;
+    m_testing.erase(found);
+    if (result.answered) {
+        PostLogin(attempt, result.address);
+        return;
+    }
+    m_service->DeviceLoginTested(attempt.deviceId, nullptr, m_cancel); // stores "Host is not find!"
+    Finish(attempt);
+}
+
+void QAutoRun::PostLogin(const Attempt& attempt, const std::string& address)
+{
+    m_pool.Post([this, attempt, address] {
+        m_service->DeviceLoginTested(attempt.deviceId, address.empty() ? nullptr : address.c_str(), m_cancel);
+        Finish(attempt);
+    }, attempt.asked);
+}
+
+void QAutoRun::Finish(const Attempt& attempt)
+{
+    if (m_cancel.IsCancelled()) {
+        Release(attempt.deviceId);
+        return;
+    }
+    QDevInfo dev;
+    const bool exists = Refresh(attempt.deviceId, dev);
+    const bool loggedIn = exists && dev.lLoginHandle != 0;
+    if (attempt.asked) {
+        if (exists)
+            ShowLoginNotice(dev, loggedIn);
+    } else if (exists && !loggedIn) {
+        // Failed: back to the end of the list, not tried again before the interval has passed.
+        // A new entry for the device, added while this attempt ran, stands in for it.
+        QMutexLocker locker(&m_mutexReLogin);
+        const bool queued = std::any_of(m_reLoginList.cbegin(), m_reLoginList.cend(),
+                                        [&](const ReLoginEntry& entry) { return entry.deviceId == attempt.deviceId; });
+        if (!queued)
+            m_reLoginList.append(ReLoginEntry{attempt.deviceId, QDeadlineTimer(m_retryIntervalMs)});
+    }
+    Release(attempt.deviceId);
+}
+
+void QAutoRun::Release(uint32_t deviceId)
+{
+    {
+        QMutexLocker locker(&m_mutexBusy);
+        m_busy.remove(deviceId);
+    }
+    Wake();
+}
+
+int QAutoRun::NextWakeMs()
+{
+    if (!m_deferred.isEmpty())
+        return kDeferredRetryMs;
+    QDeadlineTimer next(QDeadlineTimer::Forever);
+    {
+        QMutexLocker listLocker(&m_mutexLogin);
+        QMutexLocker busyLocker(&m_mutexBusy);
+        for (uint32_t deviceId : std::as_const(m_loginList)) {
+            if (!m_busy.contains(deviceId))
+                return 0;
+        }
+    }
+    {
+        QMutexLocker listLocker(&m_mutexReLogin);
+        QMutexLocker busyLocker(&m_mutexBusy);
+        for (const ReLoginEntry& entry : std::as_const(m_reLoginList)) {
+            if (!m_busy.contains(entry.deviceId) && entry.due < next)
+                next = entry.due;
+        }
+    }
+    return next.isForever() ? -1 : int(qMax<qint64>(0, next.remainingTime()));
 }
 
 void QAutoRun::ShowLoginNotice(const QDevInfo& dev, bool succeeded)

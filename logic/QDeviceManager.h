@@ -21,6 +21,8 @@ class XMLElement;
 // OEM variants of the login; the program uses none.
 enum SPECIAL_OEM : qint32 { SPECIAL_OEM_NONE = 0 };
 
+class QLoginCancel;
+
 // The device registry: one record per device keyed by device id, the pool of free ids, the path
 // of Device.xml and the registry lock. Every operation hands out copies; a caller changes a
 // record by copying it out, changing the copy and writing it back whole.
@@ -90,6 +92,10 @@ public:
     // A plain TCP test that host answers on port; writes the dotted address that answered.
     bool IsConnectedToServer(char* host, int port, char* addressText);
     int DeviceLogin(quint32 deviceId);
+    // DeviceLogin with the reachability test made by the caller: answered is the dotted address that
+    // answered (not used for login type 2), or null when none did (-2, last error 9). Once cancel is
+    // raised the login ends at once with -3 and stores nothing; a login it opened is logged out again.
+    int DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel);
     // The device manager's test login: no message, no alarm subscription, refuses an NVD.
     int DeviceLoginNoMsg(quint32 deviceId);
     int DeviceLogoff(quint32 deviceId);
@@ -123,7 +129,10 @@ private:
     // case the login is ended here.
     bool LoginLost(quint32 deviceId, qint32 handle);
     int Login(quint32 deviceId, bool full);
+    int LoginTested(quint32 deviceId, bool full, const char* answered, const QLoginCancel* cancel);
     int Logoff(quint32 deviceId, bool withMessage);
+    // Resets the record while it shows this login, then logs the SDK login out: false when it did not.
+    bool EndLogin(quint32 deviceId, qint32 handle, bool withMessage);
 
     void FillFreeIdPool();
     // Stores dev under its id, replacing a record of that id; with the registry lock held.

@@ -5,6 +5,7 @@
 #include "QLogicClock.h"
 
 #include "QHostReachability.h"
+#include "QLoginCancel.h"
 #include "QLogicReceivers.h"
 
 #include <kelmnetsdk.h>
@@ -165,6 +166,32 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
         return -1;
     if (dev.nLoginState == 1)
         return 0;
+    char address[16] = {};
+    if (dev.nLoginType != 2 && !IsConnectedToServer(dev.szIp, dev.nPort, address))
+        return LoginTested(deviceId, full, nullptr, nullptr);
+    return LoginTested(deviceId, full, address, nullptr);
+}
+
+int QDeviceManager::DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel)
+{
+    return LoginTested(deviceId, true, answered, &cancel);
+}
+
+int QDeviceManager::LoginTested(uint32_t deviceId, bool full, const char* answered, const QLoginCancel* cancel)
+{
+    const auto cancelled = [cancel] { return cancel && cancel->IsCancelled(); };
+    if (cancelled())
+        return -3;
+    QDevInfo dev;
+    GetDevice(deviceId, dev);
+    if (dev.nDevId == 0)
+        return -1;
+    if (dev.nLoginState == 1)
+        return 0;
+    if (dev.nLoginType != 2 && !answered) {
+        UpdateDeviceIf(deviceId, nullptr, [](QDevInfo& rec) { rec.nLastError = 9; });
+        return -2;
+    }
 
     char user[9];
     char password[9];
@@ -173,22 +200,16 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
     NET_LOGIN_REPLY reply;
     std::memset(&reply, 0, sizeof reply);
     int error = 0;
-    int32_t handle = 0;
-
-    if (dev.nLoginType == 2) {
-        handle = CLIENT_LoginEx("127.0.0.1", dev.nPort, user, password, 0, nullptr, &reply, &error);
-    } else {
-        char address[16] = {};
-        if (!IsConnectedToServer(dev.szIp, dev.nPort, address)) {
-            std::memset(password, 0, sizeof password);
-            UpdateDeviceIf(deviceId, nullptr, [](QDevInfo& rec) { rec.nLastError = 9; });
-            return -2;
-        }
-        handle = CLIENT_LoginEx(address, dev.nPort, user, password, dev.nLoginType, nullptr,
-                                &reply, &error);
-    }
+    const bool local = dev.nLoginType == 2;
+    const char* target = local ? "127.0.0.1" : answered;
+    const int32_t mode = local ? 0 : dev.nLoginType;
+    const int32_t handle =
+        cancel ? CLIENT_LoginExWithCancel(target, dev.nPort, user, password, mode, nullptr, &reply, &error, cancel->Fd())
+               : CLIENT_LoginEx(target, dev.nPort, user, password, mode, nullptr, &reply, &error);
     std::memset(password, 0, sizeof password);
 
+    if (handle == 0 && cancelled())
+        return -3;
     if (handle == 0) {
         UpdateDeviceIf(deviceId, nullptr,
                        [error](QDevInfo& rec) { rec.nLastError = uint32_t(error); });
@@ -198,6 +219,18 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
         CLIENT_Logout(handle);
         return -9;
     }
+
+    if (cancelled()) {
+        CLIENT_Logout(handle);
+        return -3;
+    }
+    // A cancel seen once the record holds this login ends it again, so that no login is left half made.
+    bool announced = false; // the 107 of this login was posted
+    const auto abandon = [&] {
+        if (!EndLogin(deviceId, handle, announced))
+            LoginLost(deviceId, handle);
+        return -3;
+    };
 
     // The record takes this login only while no other login or deletion came in between.
     const UpdateResult taken = UpdateDeviceIf(
@@ -212,6 +245,8 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
         return -4;
 
     const auto ours = [handle](const QDevInfo& rec) { return OwnsLogin(rec, handle); };
+    if (cancelled())
+        return abandon();
 
     std::vector<char> names(kChannelNameBufferBytes, 0);
     int nameCount = 0;
@@ -221,13 +256,18 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
         });
     }
 
+    if (cancelled())
+        return abandon();
     if (full) {
         // Posted under the registry lock, so it cannot overtake the 0 of a logoff racing it.
-        UpdateDeviceIf(deviceId, ours, [deviceId](QDevInfo&) {
+        UpdateDeviceIf(deviceId, ours, [deviceId, &announced](QDevInfo&) {
             QLogicReceivers::PostToMainWindow(MsgDevConnectInfoChange, deviceId, 1);
+            announced = true;
         });
     }
 
+    if (cancelled())
+        return abandon();
     GetDevice(deviceId, dev);
     if (dev.nDevId == deviceId && OwnsLogin(dev, handle) && dev.nCapsQueried == 0) {
         NET_STREAM_CAPS caps;
@@ -251,6 +291,8 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
         return -5;
     }
 
+    if (cancelled())
+        return abandon();
     if (!full)
         return 0;
 
@@ -260,11 +302,13 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
                                              int(sizeof listenVersion), &length, 1000);
     if (queried == 0 || LoginLost(deviceId, handle))
         return -8;
+    if (cancelled())
+        return abandon();
     if (listenVersion <= 4)
         CLIENT_StartListen(handle);
     else
         CLIENT_StartListenEx(handle);
-    return 0;
+    return cancelled() ? abandon() : 0;
 }
 
 int QDeviceManager::DeviceLogin(quint32 deviceId)
@@ -283,9 +327,12 @@ int QDeviceManager::Logoff(uint32_t deviceId, bool withMessage)
     GetDevice(deviceId, dev);
     if (dev.nDevId == 0 || dev.nLoginState != 1)
         return -1;
-    const int32_t handle = dev.lLoginHandle;
-
     // Reset only the login that was read above, so that two logoffs never end it twice.
+    return EndLogin(deviceId, dev.lLoginHandle, withMessage) ? 0 : -1;
+}
+
+bool QDeviceManager::EndLogin(uint32_t deviceId, int32_t handle, bool withMessage)
+{
     const UpdateResult reset = UpdateDeviceIf(
         deviceId, [handle](const QDevInfo& rec) { return OwnsLogin(rec, handle); },
         [&](QDevInfo& rec) {
@@ -295,10 +342,10 @@ int QDeviceManager::Logoff(uint32_t deviceId, bool withMessage)
                 QLogicReceivers::PostToMainWindow(MsgDevConnectInfoChange, deviceId, 0);
         });
     if (reset != UpdateResult::Applied)
-        return -1;
+        return false;
     if (handle != 0)
         CLIENT_Logout(handle);
-    return 0;
+    return true;
 }
 
 int QDeviceManager::DeviceLogoff(quint32 deviceId)

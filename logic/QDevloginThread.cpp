@@ -1,7 +1,6 @@
 #include "QDevloginThread.h"
 
 #include "QAutoRun.h"
-#include "QDevInfo.h"
 
 QDevloginThread::QDevloginThread(QAutoRun* autoRun)
     : m_pAutoRun(autoRun)
@@ -17,18 +16,7 @@ QDevloginThread::~QDevloginThread()
 
 void QDevloginThread::run()
 {
-    RunLoop();
+    if (m_pAutoRun)
+        m_pAutoRun->RunScheduler();
     m_runEnded.store(true, std::memory_order_release);
-}
-
-void QDevloginThread::RunLoop()
-{
-    if (!m_pAutoRun)
-        return;
-    QDevInfo work; // reused for every entry
-    while (m_pAutoRun->IsRunning()) {
-        m_pAutoRun->ServeLoginList(work);
-        m_pAutoRun->ServeReLoginList(work);
-        m_pAutoRun->WaitForWork();
-    }
 }

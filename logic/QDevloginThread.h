@@ -6,7 +6,7 @@
 
 class QAutoRun;
 
-// The one worker of the login queue: logs queued devices in, one after another.
+// The login queue's scheduler: starts the reachability tests and hands the logins to the pool.
 class QDevloginThread : public QThread
 {
 public:
@@ -17,8 +17,6 @@ protected:
     void run() override;
 
 private:
-    void RunLoop();
-
     QAutoRun* m_pAutoRun; // not owned
     std::atomic<bool> m_runEnded{false}; // released when run() returns, acquired by the destructor
 };

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-// A plain TCP test that a host answers on a port, before a login is tried.
+// A plain TCP test that a host answers on a port, before a login is tried (one test, waited for; the
+// login queue runs many at once through QReachabilityWatch).
 class QHostReachability
 {
 public:
@@ -18,9 +19,10 @@ public:
     // The same over addresses already resolved (network byte order).
     bool TestAddresses(const std::vector<uint32_t>& addresses, int port, char* addressText) const;
 
-private:
-    // A connect that succeeds, or ends with any error but a refusal or a time-out, answers.
-    bool Answers(uint32_t address, int port) const;
+    // The IPv4 addresses of host in the resolver's order (network byte order); numericOnly takes a
+    // dotted address only and never waits for a name server. False when host does not resolve.
+    static bool Resolve(const char* host, bool numericOnly, std::vector<uint32_t>& addresses);
 
+private:
     int m_waitMs; // per address
 };

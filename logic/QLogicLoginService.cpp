@@ -1,10 +1,14 @@
 #include "QLogicLoginService.h"
 
 #include "QAutoRun.h"
+#include "QLogicUse.h"
+#include "QSystemInfo.h"
 #include "QZorvLogic.h"
+#include "Singleton.h"
 
 QAutoRun::QAutoRun()
-    : QAutoRun(QLogicLoginService::Instance())
+    : QAutoRun(QLogicLoginService::Instance(),
+               QSystemInfo::BoundedLoginPoolSize(Singleton<QSystemInfo>::instance()->sysConfig.nLoginPoolSize))
 {
 }
 
@@ -16,18 +20,21 @@ QLogicLoginService* QLogicLoginService::Instance()
 
 void QLogicLoginService::GetDevice(uint32_t deviceId, QDevInfo& dev)
 {
-    if (QZorvLogic* logic = QZorvLogic::Active())
+    const QLogicUse use;
+    if (QZorvLogic* logic = use.Logic())
         logic->GetDevice(deviceId, dev);
 }
 
-int QLogicLoginService::DeviceLogin(uint32_t deviceId)
+int QLogicLoginService::DeviceLoginTested(uint32_t deviceId, const char* answered, const QLoginCancel& cancel)
 {
-    QZorvLogic* logic = QZorvLogic::Active();
-    return logic ? logic->DeviceLogin(deviceId) : -1;
+    const QLogicUse use;
+    QZorvLogic* logic = use.Logic();
+    return logic ? logic->DeviceLoginTested(deviceId, answered, cancel) : -1;
 }
 
 QString QLogicLoginService::GetDevLastErrorInfo(uint32_t deviceId)
 {
-    QZorvLogic* logic = QZorvLogic::Active();
+    const QLogicUse use;
+    QZorvLogic* logic = use.Logic();
     return logic ? logic->m_devManager.GetDevLastErrorInfo(deviceId) : QString();
 }

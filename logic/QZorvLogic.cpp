@@ -3,6 +3,7 @@
 #include "LockGuards.h"
 
 #include "QLogicReceivers.h"
+#include "QLogicUse.h"
 #include "QNetworkTimings.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
@@ -35,10 +36,12 @@ QZorvLogic::QZorvLogic()
                              &QZorvLogic::DownLoadByTimePosCallback);
 
     s_active.store(this);
+    QLogicUse::Publish(this);
 }
 
 QZorvLogic::~QZorvLogic()
 {
+    QLogicUse::Withdraw(this); // a login in progress on the queue's threads ends first
     QZorvLogic* self = this;
     s_active.compare_exchange_strong(self, nullptr);
 
@@ -103,6 +106,11 @@ void QZorvLogic::GetDevice(quint32 deviceId, QDevInfo& dev)
 int QZorvLogic::DeviceLogin(quint32 deviceId)
 {
     return m_devManager.DeviceLogin(deviceId);
+}
+
+int QZorvLogic::DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel)
+{
+    return m_devManager.DeviceLoginTested(deviceId, answered, cancel);
 }
 
 int QZorvLogic::GetRealPlayWndOpenInfo(int pane, QWndOpenInfo& info)

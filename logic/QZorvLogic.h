@@ -71,13 +71,17 @@ public:
     // grid shows exactly these panes.
     static int AlarmPaneCountFor(int setting);
 
-    // The logic while it exists, without creating one: SDK callbacks that come late find none.
+    // The logic while it exists, without creating one: SDK callbacks that come late find none. A thread
+    // other than the GUI and SDK threads (the login queue's) reaches it through a QLogicUse instead, which
+    // the destructor waits for.
     static QZorvLogic* Active();
 
-    // Device operations (GetDevice and DeviceLogin also on the login thread, the others on the GUI
-    // thread; QZorvLogicDevice.cpp).
+    // Device operations (GetDevice, DeviceLogin and DeviceLoginTested also on the login queue's threads,
+    // the others on the GUI thread; QZorvLogicDevice.cpp).
     void GetDevice(quint32 deviceId, QDevInfo& dev);
     int DeviceLogin(quint32 deviceId);
+    // See QDeviceManager::DeviceLoginTested.
+    int DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel);
     int GetAllDevice(QVector<QDevInfo>& devs);
     int UpdateDevChnlNa(quint32 deviceId, int channel, const QString& name);
     int UpdateDevAlarmOutputChnlNa(quint32 deviceId, int output, const QString& name);

@@ -73,6 +73,8 @@ void QZorvClientDlg::Init()
 
 QZorvClientDlg::~QZorvClientDlg()
 {
+    // First, so that no login lands after the logoffs below: logins in progress are cancelled.
+    m_pAutoRun->Stop();
     m_damagedFileNotice.reset();
     QMainWindowServices::Install(nullptr);
     QLogicReceivers::SetMainWindow(nullptr);

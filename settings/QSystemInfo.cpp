@@ -68,6 +68,13 @@ int QSystemInfo::BoundedDevMaxCount(int rawDevMaxCount)
     return rawDevMaxCount > DevMaxCountLimit ? DevMaxCountLimit : rawDevMaxCount;
 }
 
+int QSystemInfo::BoundedLoginPoolSize(int rawLoginPoolSize)
+{
+    if (rawLoginPoolSize < 1)
+        return DefaultLoginPoolSize;
+    return rawLoginPoolSize > LoginPoolSizeLimit ? LoginPoolSizeLimit : rawLoginPoolSize;
+}
+
 void QSystemInfo::Init(const QString& appDir)
 {
     if (pConfigIni)
@@ -87,6 +94,7 @@ void QSystemInfo::ReadSystemSetting()
     c.nMaxAlarmRecordInfo = ini.GetIntValue(kVersionInfo, QStringLiteral("MaxAlarmRecordInfo"), 1000);
     c.nDevMaxCount = ini.GetIntValue(kVersionInfo, QStringLiteral("DevMaxCount"), 50);
     c.nNetworkRateType = ini.GetIntValue(kVersionInfo, QStringLiteral("NetworkRateType"), 0);
+    c.nLoginPoolSize = ini.GetIntValue(kVersionInfo, QStringLiteral("LoginPoolSize"), DefaultLoginPoolSize);
     c.strShortName = ini.GetStringValue(kVersionInfo, QStringLiteral("Zorv_ShortName"), QString());
     c.strVersion = ini.GetStringValue(kVersionInfo, QStringLiteral("Version"), QString());
     c.nAlarmVideoSubWndCount = ini.GetIntValue(kVersionInfo, QStringLiteral("Zorv_AlarmVideoSubWndCount"), 4);

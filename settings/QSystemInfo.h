@@ -38,6 +38,11 @@ public:
     static constexpr int DefaultDevMaxCount = 50;
     static constexpr int DevMaxCountLimit = 1000;
     static int BoundedDevMaxCount(int rawDevMaxCount);
+    // Logins the login queue runs at once: the raw LoginPoolSize bounded to 1..LoginPoolSizeLimit, a
+    // value below 1 giving DefaultLoginPoolSize.
+    static constexpr int DefaultLoginPoolSize = 8;
+    static constexpr int LoginPoolSizeLimit = 64;
+    static int BoundedLoginPoolSize(int rawLoginPoolSize);
 
 private:
     void Init(const QString& appDir);

@@ -35,6 +35,7 @@ struct _systemconfig_tag
     bool bAddNotDefendAlarmInfoToRecord = false;
     _superuserinfo_tag superUserInfo;
     int nNetworkRateType = 0;
+    int nLoginPoolSize = 8; // as read; bound it with QSystemInfo::BoundedLoginPoolSize before use
     _skinmainconfig_tag skinMain;
     _skindevmanageconfig_tag skinDevManage;
     _skinalarmconfig_tag skinAlarmConfig;

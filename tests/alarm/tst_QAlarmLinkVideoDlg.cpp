@@ -44,7 +44,7 @@ public:
         if (QZorvLogic* logic = QZorvLogic::Active())
             logic->GetDevice(deviceId, dev);
     }
-    int DeviceLogin(uint32_t) override
+    int DeviceLoginTested(uint32_t, const char*, const QLoginCancel&) override
     {
         ++logins;
         return -1;

@@ -1,5 +1,6 @@
 #include "FakeNetSdk.h"
 #include "QDeviceManager.h"
+#include "QLoginCancel.h"
 #include "Utf8Field.h"
 
 #include "LogicMessages.h"
@@ -541,6 +542,74 @@ private slots:
         QCOMPARE(Sdk::calls("CLIENT_Logout").size(), size_t(1));
         QCOMPARE(Sdk::calls("CLIENT_Logout").front().args.front(), int64_t(kHandle));
         QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
+    }
+
+    // The queue's login: the address its own test found, handed to the SDK with the cancel descriptor;
+    // no test of its own.
+    void testedLoginUsesTheAnsweredAddress()
+    {
+        addDevice("no-such-host.invalid");
+        scriptAnsweringDevice();
+        QLoginCancel cancel;
+        QCOMPARE(m_devices->DeviceLoginTested(kDev, "127.0.0.7", cancel), 0);
+        QCOMPARE(record().lLoginHandle, kHandle);
+        const std::vector<Sdk::Call> logins = Sdk::calls("CLIENT_LoginExWithCancel");
+        QCOMPARE(logins.size(), size_t(1));
+        QCOMPARE(logins[0].texts[0], std::string("127.0.0.7"));
+        QCOMPARE(logins[0].args[3], int64_t(cancel.Fd()));
+        QCOMPARE(Sdk::count("CLIENT_LoginEx"), 0);
+
+        QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
+        QCOMPARE(m_devices->DeviceLoginTested(kDev, nullptr, cancel), -2);
+        QCOMPARE(record().nLastError, 9u);
+        QCOMPARE(Sdk::count("CLIENT_LoginExWithCancel"), 1);
+    }
+
+    // A cancel at any step leaves the device logged off with its login ended, no error stored and no
+    // subscription made; a 107 of 1 already posted is followed by one of 0.
+    void cancelLeavesNoLoginBehind_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("logouts");
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("before") << QString() << 0 << 0 << false;
+        QTest::newRow("login") << "CLIENT_LoginExWithCancel" << 0 << 0 << false;
+        QTest::newRow("channel names") << "CLIENT_QueryChannelName" << 0 << 1 << false;
+        QTest::newRow("capabilities") << "CLIENT_QueryDevState" << 17 << 1 << true;
+        QTest::newRow("message version") << "CLIENT_QueryDevState" << 8 << 1 << true;
+        QTest::newRow("subscription") << "CLIENT_StartListenEx" << 0 << 1 << true;
+    }
+
+    void cancelLeavesNoLoginBehind()
+    {
+        QFETCH(QString, during);
+        QFETCH(int, kind);
+        QFETCH(int, logouts);
+        QFETCH(bool, announced);
+        addDevice();
+        scriptAnsweringDevice();
+        QLoginCancel cancel;
+        if (during.isEmpty())
+            cancel.Cancel();
+        else
+            Sdk::onCall(during.toStdString(), [&](const Sdk::Call& call) {
+                if (kind == 0 || call.args.at(1) == kind)
+                    cancel.Cancel();
+            });
+        QCOMPARE(m_devices->DeviceLoginTested(kDev, "127.0.0.1", cancel), -3);
+        QCOMPARE(record().nLoginState, 0);
+        QCOMPARE(record().lLoginHandle, 0);
+        QCOMPARE(record().nLastError, 0u);
+        QCOMPARE(int(Sdk::calls("CLIENT_Logout").size()), logouts);
+        if (logouts)
+            QCOMPARE(Sdk::calls("CLIENT_Logout").front().args.front(), int64_t(kHandle));
+        if (during != QStringLiteral("CLIENT_StartListenEx"))
+            QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
+        const QList<Posted> expected = announced
+            ? QList<Posted>{{MsgDevConnectInfoChange, kDev, 1}, {MsgDevConnectInfoChange, kDev, 0}}
+            : QList<Posted>{};
+        QCOMPARE(posted(), expected);
     }
 
     void testLoginRefusesAnNvd()

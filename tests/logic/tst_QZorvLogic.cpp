@@ -3,6 +3,7 @@
 #include "Utf8Field.h"
 
 #include "QAutoRun.h"
+#include "QLogicUse.h"
 #include "LogicMessages.h"
 #include "QCommon.h"
 #include "QSystemInfo.h"
@@ -15,11 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace Sdk = FakeNetSdk;
 
@@ -382,6 +386,48 @@ private slots:
         QCOMPARE(posted().size(), 1);
         QCOMPARE(posted().front().message, quint32(MsgDevConnectInfoChange));
         QVERIFY(window.notices().isEmpty());
+    }
+
+    // The logic's destructor waits for a login the queue has in progress, and the queue reaches no
+    // logic after it.
+    void destructionWaitsForTheQueuesLoginInProgress()
+    {
+        auto logic = std::make_unique<QZorvLogicForTest>();
+        logic->Init();
+        QDevInfo dev;
+        dev.strTitle = QStringLiteral("Dock");
+        dev.nLoginType = 2;
+        QCOMPARE(logic->m_devManager.AddDevice(dev), 0);
+        Sdk::queueLogin(Sdk::loggedIn(31, 20, 1));
+        QSemaphore entered;
+        QSemaphore release;
+        Sdk::onCall("CLIENT_LoginExWithCancel", [&] {
+            entered.release();
+            release.acquire();
+        });
+
+        RecordingMainWindow window;
+        QAutoRun queue;
+        queue.StartDevLoginThread();
+        queue.AddReLoginDeviceInfo(dev);
+        entered.acquire();
+        QCOMPARE(QLogicUse::HeldCount(), 1);
+
+        std::atomic<bool> destroyed{false};
+        std::atomic<bool> waited{false};
+        std::thread releaser([&] {
+            while (QLogicUse().Logic())
+                QThread::msleep(1);
+            QThread::msleep(20);
+            waited = !destroyed.load();
+            release.release();
+        });
+        logic.reset();
+        destroyed = true;
+        releaser.join();
+        QVERIFY(waited);
+        QCOMPARE(QLogicUse::HeldCount(), 0);
+        QVERIFY(!QLogicUse().Logic());
     }
 };
 
