@@ -3,6 +3,7 @@
 
 #include "DevsimLogic.h"
 #include "QAutoRun.h"
+#include "QLogicUse.h"
 #include "RecordingMainWindow.h"
 
 #include "LogicMessages.h"
@@ -127,6 +128,44 @@ private slots:
         window.reset();
         logic.reset();
         sim.stop();
+    }
+
+    // A device that accepts connections and never answers (suspended) holds only its own login: the
+    // other is logged in meanwhile, and stopping the queue cancels the waiting login through the SDK.
+    void stopCancelsALoginWaitingForASilentDevice()
+    {
+        DevsimProcess silent;
+        DevsimProcess answering;
+        QVERIFY2(silent.start(QString::fromLatin1(DevsimLogic::kHallConfig)), qPrintable(silent.error()));
+        QVERIFY2(answering.start(QString::fromLatin1(DevsimLogic::kHallConfig)), qPrintable(answering.error()));
+        auto logic = std::make_unique<QZorvLogic>();
+        logic->Init();
+        QDevInfo stopped = DevsimLogic::deviceRecord(silent, QStringLiteral("hall"), QStringLiteral("Stopped"));
+        QDevInfo running = DevsimLogic::deviceRecord(answering, QStringLiteral("hall"), QStringLiteral("Running"));
+        QCOMPARE(logic->m_devManager.AddDevice(stopped), 0);
+        QCOMPARE(logic->m_devManager.AddDevice(running), 0);
+        QVERIFY(silent.suspend());
+
+        RecordingMainWindow notices;
+        auto queue = std::make_unique<QAutoRun>();
+        queue->StartDevLoginThread();
+        queue->AddReLoginDeviceInfo(stopped);
+        queue->AddReLoginDeviceInfo(running);
+        QDevInfo record;
+        QTRY_VERIFY_WITH_TIMEOUT((logic->GetDevice(running.nDevId, record), record.nLoginState == 1), 20000);
+        QCOMPARE(QLogicUse::HeldCount(), 1); // the stopped device's login, waiting for its answer
+        queue->Stop();
+        QCOMPARE(QLogicUse::HeldCount(), 0);
+        logic->GetDevice(stopped.nDevId, record);
+        QCOMPARE(record.nLoginState, 0);
+        QCOMPARE(record.nLastError, 0u); // cancelled, not timed out
+
+        QVERIFY(silent.resume());
+        queue.reset();
+        QCOMPARE(logic->m_devManager.DeviceLogoff(running.nDevId), 0);
+        logic.reset();
+        silent.stop();
+        answering.stop();
     }
 
     void cleanupTestCase()
