@@ -1,0 +1,267 @@
+// The login queue with many devices, through the logic and the real network SDK: how long until every
+// one of 1000 devices that do not answer was tried once, until 1000 devsim devices are all logged in,
+// and how long stopping takes with logins in progress.
+//
+//   bench_login_queue [--devices 1000] [--silent 64] [--pool 8] [--devsim PATH]
+//
+// Devices that do not answer are loopback listeners of the bench's own: "dropping" ones have a full
+// accept queue, so connection attempts get no answer and the reachability test waits its 10 s;
+// "silent" ones accept and never speak, so the test passes and the SDK login waits its 5 s on the pool.
+
+#include "DevsimProcess.h"
+#include "QAutoRun.h"
+#include "QLogicLoginService.h"
+#include "QLogicUse.h"
+#include "QSystemInfo.h"
+#include "QZorvLogic.h"
+#include "Singleton.h"
+#include "TestSupport.h"
+#include "Utf8Field.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A loopback listener that never accepts; dropping fills its accept queue first.
+class Listener
+{
+public:
+    explicit Listener(bool dropping)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_fd, dropping ? 0 : 128);
+        if (!dropping)
+            return;
+        for (int k = 0; k < 2; ++k) { // one fills the queue, the second is dropped and keeps it so
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_clients.push_back(client);
+        }
+    }
+    ~Listener()
+    {
+        for (int fd : m_clients)
+            ::close(fd);
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::vector<int> m_clients;
+};
+
+QDevInfo Device(const char* title, int port)
+{
+    QDevInfo dev;
+    dev.strTitle = QString::fromLatin1(title);
+    Utf8Field::copy(dev.szIp, "127.0.0.1");
+    Utf8Field::copy(dev.szUser, "admin");
+    Utf8Field::copy(dev.szPassword, "admin");
+    dev.nPort = port;
+    return dev;
+}
+
+// Adds the devices to the logic and queues them all for re-login; their ids in ids.
+void AddAndQueue(QZorvLogic& logic, QAutoRun& queue, std::vector<QDevInfo> devices, std::vector<quint32>& ids)
+{
+    for (QDevInfo& dev : devices) {
+        if (logic.m_devManager.AddDevice(dev) != 0) {
+            std::fprintf(stderr, "AddDevice failed\n");
+            continue;
+        }
+        ids.push_back(dev.nDevId);
+    }
+    for (QDevInfo& dev : devices)
+        queue.AddReLoginDeviceInfo(dev);
+}
+
+// Milliseconds until done(record) holds for every device (or -1 after limitMs).
+template <class Done>
+qint64 WaitForAll(QZorvLogic& logic, const std::vector<quint32>& ids, const QElapsedTimer& clock, qint64 limitMs,
+                  Done done)
+{
+    size_t next = 0;
+    QDevInfo dev;
+    while (clock.elapsed() < limitMs) {
+        while (next < ids.size()) {
+            logic.GetDevice(ids[next], dev);
+            if (!done(dev))
+                break;
+            ++next;
+        }
+        if (next == ids.size())
+            return clock.elapsed();
+        QThread::msleep(20);
+    }
+    return -1;
+}
+
+void RemoveAll(QZorvLogic& logic, const std::vector<quint32>& ids)
+{
+    for (quint32 id : ids) {
+        logic.m_devManager.DeviceLogoffNoMsg(id);
+        logic.m_devManager.DelDevice(id);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int devices = 1000;
+    int silent = 64;
+    int pool = QSystemInfo::DefaultLoginPoolSize;
+    QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--devices"))
+            devices = qMax(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--silent"))
+            silent = qMax(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--pool"))
+            pool = qMax(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--devsim"))
+            devsim = args[i + 1];
+    }
+    if (qEnvironmentVariableIsEmpty("ZORV_DEVSIM"))
+        qputenv("ZORV_DEVSIM", devsim.toLocal8Bit());
+    const QString appDir = TestSupport::freshScratchDir(QStringLiteral("bench-login-queue"));
+    QDir::setCurrent(appDir);
+    QSystemInfo::SetApplicationDir(appDir);
+
+    auto logic = std::make_unique<QZorvLogic>();
+    logic->m_devManager.SetDeviceMaxCount(unsigned(2 * devices + silent));
+    std::printf("login queue, pool of %d, %d devices\n", pool, devices);
+
+    {
+        std::vector<std::unique_ptr<Listener>> listeners;
+        std::vector<QDevInfo> records;
+        for (int k = 0; k < devices; ++k) {
+            listeners.push_back(std::make_unique<Listener>(true));
+            records.push_back(Device("dropping", listeners.back()->port()));
+        }
+        QAutoRun queue(QLogicLoginService::Instance(), pool);
+        queue.StartDevLoginThread();
+        std::vector<quint32> ids;
+        QElapsedTimer clock;
+        clock.start();
+        AddAndQueue(*logic, queue, records, ids);
+        const qint64 tried = WaitForAll(*logic, ids, clock, 600000, [](const QDevInfo& dev) { return dev.nLastError == 9; });
+        std::printf("%d dropping devices, every one tried once after: %lld ms (target: under 60000 ms)\n", devices,
+                    static_cast<long long>(tried));
+        queue.Stop();
+        RemoveAll(*logic, ids);
+    }
+    {
+        std::vector<std::unique_ptr<Listener>> listeners;
+        std::vector<QDevInfo> records;
+        for (int k = 0; k < silent; ++k) {
+            listeners.push_back(std::make_unique<Listener>(false));
+            records.push_back(Device("silent", listeners.back()->port()));
+        }
+        QAutoRun queue(QLogicLoginService::Instance(), pool);
+        queue.StartDevLoginThread();
+        std::vector<quint32> ids;
+        QElapsedTimer clock;
+        clock.start();
+        AddAndQueue(*logic, queue, records, ids);
+        const qint64 tried = WaitForAll(*logic, ids, clock, 1200000, [](const QDevInfo& dev) { return dev.nLastError == 3; });
+        std::printf("%d silent devices (accept, never answer), every one tried once after: %lld ms "
+                    "(bound: %d / pool x the SDK's 5000 ms wait = %d ms)\n",
+                    silent, static_cast<long long>(tried), silent, (silent + pool - 1) / pool * 5000);
+        queue.Stop();
+        RemoveAll(*logic, ids);
+    }
+    {
+        std::vector<std::unique_ptr<Listener>> listeners;
+        std::vector<QDevInfo> records;
+        for (int k = 0; k < devices; ++k) {
+            listeners.push_back(std::make_unique<Listener>(k % 2 == 0));
+            records.push_back(Device(k % 2 ? "silent" : "dropping", listeners.back()->port()));
+        }
+        auto queue = std::make_unique<QAutoRun>(QLogicLoginService::Instance(), pool);
+        queue->StartDevLoginThread();
+        std::vector<quint32> ids;
+        AddAndQueue(*logic, *queue, records, ids);
+        QElapsedTimer clock;
+        clock.start();
+        while (QLogicUse::HeldCount() < pool && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        const int inProgress = QLogicUse::HeldCount();
+        clock.restart();
+        queue.reset();
+        std::printf("stop with %d logins and %d tests in progress: %lld ms (target: under 1000 ms)\n", inProgress,
+                    devices / 2, static_cast<long long>(clock.elapsed()));
+        RemoveAll(*logic, ids);
+    }
+    {
+        QString config;
+        for (int k = 0; k < devices; ++k)
+            config += QStringLiteral("[d%1]\nport=0\nusers=admin:admin\ntypeCode=1\nchannels=1\nalarmInputs=0\n"
+                                     "alarmOutputs=0\nsize=qcif\nfps=1\nloopSeconds=1\nrecordDays=0\n").arg(k);
+        DevsimProcess sim;
+        if (!sim.start(config)) {
+            std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.error()));
+            return 1;
+        }
+        std::vector<QDevInfo> records;
+        for (int k = 0; k < devices; ++k)
+            records.push_back(Device("answering", sim.port(QStringLiteral("d%1").arg(k))));
+        QAutoRun queue(QLogicLoginService::Instance(), pool);
+        queue.StartDevLoginThread();
+        std::vector<quint32> ids;
+        QElapsedTimer clock;
+        clock.start();
+        AddAndQueue(*logic, queue, records, ids);
+        const qint64 loggedIn = WaitForAll(*logic, ids, clock, 600000, [](const QDevInfo& dev) { return dev.nLoginState == 1; });
+        std::printf("%d answering devsim devices, all logged in after: %lld ms (target: under 10000 ms)\n", devices,
+                    static_cast<long long>(loggedIn));
+
+        // One of them refuses its logins for a while, then comes back: the queue retries it after its
+        // interval and logs it in.
+        const quint32 back = ids.front();
+        logic->m_devManager.DeviceLogoffNoMsg(back);
+        sim.command(QStringLiteral("refuse d0 7"));
+        QDevInfo dev;
+        logic->GetDevice(back, dev);
+        queue.AddReLoginDeviceInfo(dev);
+        const std::vector<quint32> one{back};
+        clock.restart();
+        WaitForAll(*logic, one, clock, 60000, [](const QDevInfo& d) { return d.nLastError == 7; });
+        sim.command(QStringLiteral("refuse d0 off"));
+        clock.restart();
+        const qint64 again = WaitForAll(*logic, one, clock, 60000, [](const QDevInfo& d) { return d.nLoginState == 1; });
+        std::printf("a device that comes back: logged in %lld ms after it accepts again (target: within the "
+                    "%d ms retry interval plus its login)\n",
+                    static_cast<long long>(again), QAutoRun::DefaultRetryIntervalMs);
+        queue.Stop();
+        RemoveAll(*logic, ids);
+        sim.stop();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    logic.reset();
+    std::printf("logic destroyed in %lld ms\n", static_cast<long long>(clock.elapsed()));
+    return 0;
+}
