@@ -9,6 +9,7 @@
 // "silent" ones accept and never speak, so the test passes and the SDK login waits its 5 s on the pool.
 
 #include "DevsimProcess.h"
+#include "LoopbackSocket.h"
 #include "QAutoRun.h"
 #include "QLogicLoginService.h"
 #include "QLogicUse.h"
@@ -23,52 +24,11 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <arpa/inet.h>
 #include <cstdio>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// A loopback listener that never accepts; dropping fills its accept queue first.
-class Listener
-{
-public:
-    explicit Listener(bool dropping)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        ::listen(m_fd, dropping ? 0 : 128);
-        if (!dropping)
-            return;
-        for (int k = 0; k < 2; ++k) { // one fills the queue, the second is dropped and keeps it so
-            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            m_clients.push_back(client);
-        }
-    }
-    ~Listener()
-    {
-        for (int fd : m_clients)
-            ::close(fd);
-        ::close(m_fd);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-    std::vector<int> m_clients;
-};
 
 QDevInfo Device(const char* title, int port)
 {
@@ -80,6 +40,22 @@ QDevInfo Device(const char* title, int port)
     dev.nPort = port;
     return dev;
 }
+
+// Devices of listeners of the bench's own that never accept: dropping ones with a full accept queue,
+// silent ones with room in it.
+struct Listeners
+{
+    std::vector<std::unique_ptr<LoopbackSocket>> sockets;
+    std::vector<QDevInfo> records;
+
+    void add(bool dropping)
+    {
+        sockets.push_back(std::make_unique<LoopbackSocket>(dropping ? 0 : 128));
+        if (dropping)
+            sockets.back()->fillQueue();
+        records.push_back(Device(dropping ? "dropping" : "silent", sockets.back()->port()));
+    }
+};
 
 // Adds the devices to the logic and queues them all for re-login; their ids in ids.
 void AddAndQueue(QZorvLogic& logic, QAutoRun& queue, std::vector<QDevInfo> devices, std::vector<quint32>& ids)
@@ -124,6 +100,22 @@ void RemoveAll(QZorvLogic& logic, const std::vector<quint32>& ids)
     }
 }
 
+// Queues the devices on a queue of its own and returns the milliseconds until every one was tried once
+// (its last error set to error).
+qint64 TimeUntilAllTried(QZorvLogic& logic, const std::vector<QDevInfo>& records, int pool, uint32_t error)
+{
+    QAutoRun queue(QLogicLoginService::Instance(), pool);
+    queue.StartDevLoginThread();
+    std::vector<quint32> ids;
+    QElapsedTimer clock;
+    clock.start();
+    AddAndQueue(logic, queue, records, ids);
+    const qint64 tried = WaitForAll(logic, ids, clock, 1200000, [error](const QDevInfo& dev) { return dev.nLastError == error; });
+    queue.Stop();
+    RemoveAll(logic, ids);
+    return tried;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,55 +147,30 @@ int main(int argc, char** argv)
     std::printf("login queue, pool of %d, %d devices\n", pool, devices);
 
     {
-        std::vector<std::unique_ptr<Listener>> listeners;
-        std::vector<QDevInfo> records;
-        for (int k = 0; k < devices; ++k) {
-            listeners.push_back(std::make_unique<Listener>(true));
-            records.push_back(Device("dropping", listeners.back()->port()));
-        }
-        QAutoRun queue(QLogicLoginService::Instance(), pool);
-        queue.StartDevLoginThread();
-        std::vector<quint32> ids;
-        QElapsedTimer clock;
-        clock.start();
-        AddAndQueue(*logic, queue, records, ids);
-        const qint64 tried = WaitForAll(*logic, ids, clock, 600000, [](const QDevInfo& dev) { return dev.nLastError == 9; });
+        Listeners dropping;
+        for (int k = 0; k < devices; ++k)
+            dropping.add(true);
+        const qint64 tried = TimeUntilAllTried(*logic, dropping.records, pool, 9);
         std::printf("%d dropping devices, every one tried once after: %lld ms (target: under 60000 ms)\n", devices,
                     static_cast<long long>(tried));
-        queue.Stop();
-        RemoveAll(*logic, ids);
     }
     {
-        std::vector<std::unique_ptr<Listener>> listeners;
-        std::vector<QDevInfo> records;
-        for (int k = 0; k < silent; ++k) {
-            listeners.push_back(std::make_unique<Listener>(false));
-            records.push_back(Device("silent", listeners.back()->port()));
-        }
-        QAutoRun queue(QLogicLoginService::Instance(), pool);
-        queue.StartDevLoginThread();
-        std::vector<quint32> ids;
-        QElapsedTimer clock;
-        clock.start();
-        AddAndQueue(*logic, queue, records, ids);
-        const qint64 tried = WaitForAll(*logic, ids, clock, 1200000, [](const QDevInfo& dev) { return dev.nLastError == 3; });
+        Listeners quiet;
+        for (int k = 0; k < silent; ++k)
+            quiet.add(false);
+        const qint64 tried = TimeUntilAllTried(*logic, quiet.records, pool, 3);
         std::printf("%d silent devices (accept, never answer), every one tried once after: %lld ms "
                     "(bound: %d / pool x the SDK's 5000 ms wait = %d ms)\n",
                     silent, static_cast<long long>(tried), silent, (silent + pool - 1) / pool * 5000);
-        queue.Stop();
-        RemoveAll(*logic, ids);
     }
     {
-        std::vector<std::unique_ptr<Listener>> listeners;
-        std::vector<QDevInfo> records;
-        for (int k = 0; k < devices; ++k) {
-            listeners.push_back(std::make_unique<Listener>(k % 2 == 0));
-            records.push_back(Device(k % 2 ? "silent" : "dropping", listeners.back()->port()));
-        }
+        Listeners mixed;
+        for (int k = 0; k < devices; ++k)
+            mixed.add(k % 2 == 0);
         auto queue = std::make_unique<QAutoRun>(QLogicLoginService::Instance(), pool);
         queue->StartDevLoginThread();
         std::vector<quint32> ids;
-        AddAndQueue(*logic, *queue, records, ids);
+        AddAndQueue(*logic, *queue, mixed.records, ids);
         QElapsedTimer clock;
         clock.start();
         while (QLogicUse::HeldCount() < pool && clock.elapsed() < 10000)

@@ -162,14 +162,10 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
 {
     QDevInfo dev;
     GetDevice(deviceId, dev);
-    if (dev.nDevId == 0)
-        return -1;
-    if (dev.nLoginState == 1)
-        return 0;
     char address[16] = {};
-    if (dev.nLoginType != 2 && !IsConnectedToServer(dev.szIp, dev.nPort, address))
-        return LoginTested(deviceId, full, nullptr, nullptr);
-    return LoginTested(deviceId, full, address, nullptr);
+    const bool tested = dev.nDevId != 0 && dev.nLoginState != 1 && dev.nLoginType != 2;
+    const bool answered = tested && IsConnectedToServer(dev.szIp, dev.nPort, address);
+    return LoginTested(deviceId, full, answered ? address : nullptr, nullptr);
 }
 
 int QDeviceManager::DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel)
