@@ -3,11 +3,12 @@
 #include "ui_QAlarmConfigDlg.h"
 
 #include "LogicMessages.h"
+#include "PixmapButtonEx.h"
 #include "QAlarmEnablePage.h"
 #include "QAlarmGlobalPage.h"
 #include "QAlarmLinkPage.h"
-#include "PixmapButtonEx.h"
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QLogicReceivers.h"
 #include "QMainWindowServices.h"
 #include "QSystemInfo.h"
@@ -27,6 +28,7 @@ QAlarmConfigDlg::QAlarmConfigDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QAlarmConfigDlg)
 {
     m_ui->setupUi(this);
+    QFormFont::Prepare(this);
     setWindowFlags(windowFlags() | Qt::Dialog);
 
     const _skinalarmconfig_tag& skin = Settings().sysConfig.skinAlarmConfig;

@@ -5,6 +5,7 @@
 #include "QAlarmConfigRules.h"
 #include "QCheckBoxHeader.h"
 #include "QDevInfo.h"
+#include "QFormFont.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
@@ -35,6 +36,7 @@ QAlarmEnablePage::QAlarmEnablePage(QWidget* parent)
     : QWidget(parent), m_ui(new Ui_QAlarmEnablePage)
 {
     m_ui->setupUi(this);
+    QFormFont::Prepare(this);
     m_header = new QCheckBoxHeader(Qt::Horizontal, m_ui->tableDevAalrmInfo);
     m_header->setCheckBoxIndex({MotionColumn, LossColumn, MaskColumn, InputColumn});
     m_ui->tableDevAalrmInfo->setHorizontalHeader(m_header);

@@ -4,6 +4,7 @@
 
 #include "QAlarmConfigRules.h"
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
@@ -26,6 +27,7 @@ QAlarmGlobalPage::QAlarmGlobalPage(QWidget* parent)
     : QWidget(parent), m_ui(new Ui_QAlarmGlobalPage)
 {
     m_ui->setupUi(this);
+    QFormFont::Prepare(this);
     m_ui->txtAlarmSoundLastTm->setValidator(new QIntValidator(0, 30, m_ui->txtAlarmSoundLastTm));
     m_groups[MotionGroup] = {XMLAlarmTypeNames::MotionDetect, m_ui->chkMDSound, m_ui->txtMDSoundFilePath,
                              m_ui->btnMDBrowser, m_ui->chkMDMsgShow, m_ui->chkMDLnkPriority};

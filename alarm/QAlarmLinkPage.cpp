@@ -5,6 +5,7 @@
 
 #include "QCommon.h"
 #include "QDevInfo.h"
+#include "QFormFont.h"
 #include "QIconManager.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
@@ -56,6 +57,7 @@ QAlarmLinkPage::QAlarmLinkPage(QWidget* parent)
     : QWidget(parent), m_ui(new Ui_QAlarmLinkPage)
 {
     m_ui->setupUi(this);
+    QFormFont::Prepare(this);
     m_ui->treeAlarmDev->setColumnCount(1);
     m_ui->treeAlarmDev->setHeaderHidden(true);
     m_ui->treeAlarmDev->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

@@ -7,6 +7,7 @@
 #include "QAlarm.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
+#include "QFormFont.h"
 #include "QLogicEvent.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
@@ -67,6 +68,7 @@ QDevAlarmHistoryDlg::QDevAlarmHistoryDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QDevAlarmHistoryDlg)
 {
     m_ui->setupUi(this);
+    QFormFont::Prepare(this);
     setWindowFlags(windowFlags() | Qt::Dialog);
     const _skinalarmhistory_tag& skin = Skin();
     InitSkinSetting(skin.AlarmHistory_MainSettings_BackImage_Up, skin.AlarmHistory_MainSettings_BackImage_Over,

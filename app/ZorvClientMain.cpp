@@ -1,6 +1,7 @@
 #include "ZorvClientMain.h"
 
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QSystemInfo.h"
 #include "QZorvClientApp.h"
 #include "Singleton.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QTranslator>
 
 #include <csignal>
@@ -43,9 +43,7 @@ int ZorvClientMain(int argc, char** argv)
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
-    QFont font = QApplication::font();
-    font.setPointSize(13);
-    QApplication::setFont(font);
+    QFormFont::UseProgramFont();
 
     QTranslator appTranslator;
     QTranslator qtTranslator;

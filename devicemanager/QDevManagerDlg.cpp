@@ -15,6 +15,7 @@
 #include "PixmapButtonEx.h"
 #include "Singleton.h"
 #include "ui_QDevManagerDlg.h"
+#include "QFormFont.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,6 +34,7 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
     , m_pUi(new Ui_QDevManagerDlg)
 {
     m_pUi->setupUi(this);
+    QFormFont::Prepare(this);
     setWindowFlags(windowFlags() | Qt::Dialog);
     setWndMoveable(this, true);
 

@@ -3,6 +3,7 @@
 #include "ui_QChangeChannelNameDlg.h"
 
 #include "QCommon.h"
+#include "QFormFont.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ QChangeChannelNameDlg::QChangeChannelNameDlg(QString oldName, QWidget* parent)
     , ui(new Ui::QChangeChannelNameDlg)
 {
     ui->setupUi(this);
+    QFormFont::Prepare(this);
     // The form's 13 points are sized for 72 dots per inch; at X11's 96 its fixed fields would clip them.
     setStyleSheet(QStringLiteral("QWidget { font-size: 13px; }"));
     setWindowTitle(QObject::tr("Modify Channel Name"));

@@ -4,6 +4,7 @@
 
 #include "QCardCondition.h"
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
 
@@ -15,6 +16,7 @@ QCardDlg::QCardDlg(QWidget* parent)
     , ui(new Ui::QCardDlg)
 {
     ui->setupUi(this);
+    QFormFont::Prepare(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     ui->CardNO_E->setMaxLength(CardNumberMaxLength);
     ui->TradeCount_E->setMaxLength(AmountMaxLength);

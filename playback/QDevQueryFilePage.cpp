@@ -5,6 +5,7 @@
 #include "QCardDlg.h"
 #include "QCheckBoxHeader.h"
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QRecordPlayChoice.h"
 #include "QRecordQueryRules.h"
 #include "QRecordTimeText.h"
@@ -56,6 +57,7 @@ QDevQueryFilePage::QDevQueryFilePage(QWidget* parent)
     , m_opener(&OpenThroughMainWindow)
 {
     ui->setupUi(this);
+    QFormFont::Prepare(this);
 
     ui->cmbFileType->addItems({Tr("Record"), Tr("Alarm"), Tr("Motion"), Tr("Card")});
     ui->cmbCardType->addItems({Tr("Card"), Tr("Field")});

@@ -1,6 +1,7 @@
 #include "QAuxControlDlg.h"
 
 #include "QCommon.h"
+#include "QFormFont.h"
 #include "QPtzLinks.h"
 #include "ui_QAuxControlDlg.h"
 
@@ -11,6 +12,7 @@ QAuxControlDlg::QAuxControlDlg(QWidget* parent)
     , ui(new Ui_QAuxControlDlg)
 {
     ui->setupUi(this);
+    QFormFont::Prepare(this);
     ui->txtCmdValue->setValidator(new QIntValidator(this));
     ui->txtCmdValue->setMaxLength(3);
     ui->txtCmdValue->setText(QStringLiteral("1"));

@@ -1,5 +1,6 @@
 #include "QMenuControlDlg.h"
 
+#include "QFormFont.h"
 #include "QPtzLinks.h"
 #include "ui_QMenuControlDlg.h"
 
@@ -10,6 +11,7 @@ QMenuControlDlg::QMenuControlDlg(QWidget* parent)
     , ui(new Ui_QMenuControlDlg)
 {
     ui->setupUi(this);
+    QFormFont::Prepare(this);
 }
 
 QMenuControlDlg::~QMenuControlDlg()

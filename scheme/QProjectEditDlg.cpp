@@ -29,10 +29,7 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QProjectEditDlg)
 {
     m_ui->setupUi(this);
-    QFormFont::PointsAsPixels(this);
-    // X11's sans runs a little wider than the form's font: the range keeps its whole text.
-    QLabel* range = m_ui->lblIntervalRange;
-    range->resize(qMax(range->width(), range->sizeHint().width()), range->height());
+    QFormFont::Prepare(this);
     setWndMoveable(this, true);
     setWindowFlags(windowFlags() | Qt::Dialog);
     m_nShownMode = -1;

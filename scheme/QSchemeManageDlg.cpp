@@ -63,7 +63,7 @@ QSchemeManageDlg::QSchemeManageDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QSchemeManageDlg)
 {
     m_ui->setupUi(this);
-    QFormFont::PointsAsPixels(this);
+    QFormFont::Prepare(this);
     setWndMoveable(this, true);
     setWindowFlags(windowFlags() | Qt::Dialog);
     const _skinschememanage_tag& skin = Skin();

@@ -63,7 +63,7 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     : QDlgSkin(parent), m_pUi(new Ui_QTaskEditDlg)
 {
     m_pUi->setupUi(this);
-    QFormFont::PointsAsPixels(this);
+    QFormFont::Prepare(this);
     setAcceptDrops(true);
     setWndMoveable(this, true);
     setWindowFlags(windowFlags() | Qt::Dialog);
