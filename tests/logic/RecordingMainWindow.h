@@ -42,7 +42,8 @@ public:
     QList<Notice> notices()
     {
         QMutexLocker locker(&m_mutex);
-        return m_notices;
+        // A deep copy: a shared one would let the next append, on another thread, race with its release.
+        return QList<Notice>(m_notices.cbegin(), m_notices.cend());
     }
 
 private:
