@@ -432,6 +432,27 @@ class Session:
         os.makedirs(SHOTS, exist_ok=True)
         return screen_pixels(self.xvfb.display, os.path.join(SHOTS, name + ".png"))
 
+    def report_stuck_client(self, client, what):
+        """Writes to stderr what a client that did not get to what was doing: its threads' stacks
+        (when gdb is there) and a screenshot of the display."""
+        import sys
+        lines = ["%s: the client (pid %d, %s) did not get there" % (what, client.pid,
+                                                                    "running" if client.poll() is None
+                                                                    else "exit code %s" % client.poll())]
+        if client.poll() is None and shutil.which("gdb"):
+            try:
+                dump = subprocess.run(["gdb", "-p", str(client.pid), "-batch", "-ex", "thread apply all bt"],
+                                      capture_output=True, text=True, timeout=60)
+                lines.append(dump.stdout)
+            except (OSError, subprocess.SubprocessError) as error:
+                lines.append("no stacks: %s" % error)
+        try:
+            self.screenshot("stuck-" + os.path.basename(self.root))
+            lines.append("screenshot: %s" % os.path.join(SHOTS, "stuck-" + os.path.basename(self.root) + ".png"))
+        except Exception as error:  # the report must not hide the failure itself
+            lines.append("no screenshot: %s" % error)
+        sys.stderr.write("\n".join(lines) + "\n")
+
     def close(self):
         for client in self.clients:
             if client.poll() is None:
@@ -471,10 +492,15 @@ class ClientTestCase(unittest.TestCase):
     def start(self):
         client = self.session.start_client()
         # Generous: a loaded machine (the whole suite runs in parallel) starts the program slowly.
-        app = Accessible.application("ZorvClient", pid=client.pid, timeout=60)
+        try:
+            app = Accessible.application("ZorvClient", pid=client.pid, timeout=60)
+        except AssertionError:
+            self.session.report_stuck_client(client, "the accessibility bus")
+            raise
         try:
             window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG, timeout=60)
         except AssertionError as error:
+            self.session.report_stuck_client(client, "the main window")
             raise AssertionError("%s; the program's windows: %s" % (error, app.windows())) from None
         return client, app, window
 
