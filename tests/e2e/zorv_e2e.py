@@ -12,6 +12,7 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -417,6 +418,32 @@ class Session:
         self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
         self.clients = []
 
+    def start_main_window(self):
+        """Starts the client and waits for its main window: (client, app, window). Qt keeps the
+        single-instance memory in a System V segment whose key comes from a file's inode, so two
+        different instance keys can meet on one segment, and then the client refuses to start as if
+        another instance ran: started again with a fresh key."""
+        for attempt in range(3):
+            client = self.start_client()
+            # Generous: a loaded machine (the whole suite runs in parallel) starts the program slowly.
+            try:
+                app = Accessible.application("ZorvClient", pid=client.pid, timeout=60)
+            except AssertionError:
+                self.report_stuck_client(client, "the accessibility bus")
+                raise
+            try:
+                shown = wait_for(lambda: app.find(name="ZorvClient", role=pyatspi.ROLE_DIALOG)
+                                 or app.find(contains="Application had runned!"), 60, "the main window")
+            except AssertionError as error:
+                self.report_stuck_client(client, "the main window")
+                raise AssertionError("%s; the program's windows: %s" % (error, app.windows())) from None
+            if shown.getRole() == pyatspi.ROLE_DIALOG and shown.name == "ZorvClient":
+                return client, app, shown
+            client.kill()
+            client.wait()
+            self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
+        raise AssertionError("the client refused to start with three instance keys")
+
     def start_client(self):
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)  # the program picks xcb itself
@@ -435,7 +462,6 @@ class Session:
     def report_stuck_client(self, client, what):
         """Writes to stderr what a client that did not get to what was doing: its threads' stacks
         (when gdb is there) and a screenshot of the display."""
-        import sys
         lines = ["%s: the client (pid %d, %s) did not get there" % (what, client.pid,
                                                                     "running" if client.poll() is None
                                                                     else "exit code %s" % client.poll())]
@@ -490,19 +516,7 @@ class ClientTestCase(unittest.TestCase):
         self.addCleanup(self.session.close)
 
     def start(self):
-        client = self.session.start_client()
-        # Generous: a loaded machine (the whole suite runs in parallel) starts the program slowly.
-        try:
-            app = Accessible.application("ZorvClient", pid=client.pid, timeout=60)
-        except AssertionError:
-            self.session.report_stuck_client(client, "the accessibility bus")
-            raise
-        try:
-            window = app.wait(name="ZorvClient", role=pyatspi.ROLE_DIALOG, timeout=60)
-        except AssertionError as error:
-            self.session.report_stuck_client(client, "the main window")
-            raise AssertionError("%s; the program's windows: %s" % (error, app.windows())) from None
-        return client, app, window
+        return self.session.start_main_window()
 
     def show_device_list(self, app):
         """Expands the device-list panel (opening another panel of the right bar collapses it); the tree."""
