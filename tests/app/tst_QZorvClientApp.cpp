@@ -4,6 +4,7 @@
 #include "FakeNetSdk.h"
 #include "QCommon.h"
 #include "QZorvClientApp.h"
+#include "TestSupport.h"
 #include "ZorvClientMain.h"
 
 #include <QCoreApplication>
@@ -49,12 +50,22 @@ class tst_QZorvClientApp : public QObject
     Q_OBJECT
 
     QString m_key;
+    QString m_keyFolder; // the children's TMPDIR, where Qt keeps the key's files
+
+    // A fresh instance key, its key files in a folder of their own, for this process too.
+    void newKey()
+    {
+        m_key = QStringLiteral("zorv_test_") + QUuid::createUuid().toString(QUuid::Id128);
+        m_keyFolder = TestSupport::freshScratchDir(m_key);
+        qputenv("TMPDIR", QFile::encodeName(m_keyFolder));
+    }
 
     QProcess* child(const char* mode)
     {
         auto* p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ZORV_INSTANCE_KEY"), m_key);
+        env.insert(QStringLiteral("TMPDIR"), m_keyFolder);
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
         return p;
@@ -78,8 +89,27 @@ class tst_QZorvClientApp : public QObject
         p->waitForFinished();
     }
 
+    // The first instance of a fresh key. Qt's System V key comes from a key file's inode, so a fresh
+    // instance key can meet a segment that a killed process of another key left on the machine: then
+    // another fresh key, its files in a new folder.
+    QProcess* firstHolder()
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (attempt > 0)
+                newKey();
+            QProcess* holder = child("--hold");
+            const QByteArray line = firstLine(holder);
+            if (line == "HELD")
+                return holder;
+            kill9(holder);
+            if (line != "REFUSED")
+                qWarning("holder: %s", line.constData());
+        }
+        return nullptr;
+    }
+
 private slots:
-    void init() { m_key = QStringLiteral("zorv_test_") + QUuid::createUuid().toString(QUuid::Id128); }
+    void init() { newKey(); }
     // The segment a killed holder left goes with the last detach (the machine's segments are few).
     void cleanup()
     {
@@ -90,8 +120,8 @@ private slots:
 
     void secondStartShowsTheBoxAndEndsWithZero()
     {
-        QProcess* first = child("--hold");
-        QCOMPARE(firstLine(first), QByteArray("HELD"));
+        QProcess* first = firstHolder();
+        QVERIFY(first);
 
         QProcess* second = child("--start");
         const bool finished = second->waitForFinished(30000);
@@ -109,8 +139,8 @@ private slots:
 
     void aSegmentLeftByAKilledInstanceDoesNotBlock()
     {
-        QProcess* first = child("--hold");
-        QCOMPARE(firstLine(first), QByteArray("HELD"));
+        QProcess* first = firstHolder();
+        QVERIFY(first);
         QProcess* refused = child("--hold");
         QCOMPARE(firstLine(refused), QByteArray("REFUSED"));
         kill9(refused);
