@@ -415,14 +415,21 @@ class Session:
                              {sample_ports[name]: port for name, port in self.devsim.devices.items()})
         self.mouse = Mouse(self.xvfb.display)
         self.keyboard = Keyboard(self.xvfb.display)
-        self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
         self.clients = []
+        self.new_instance_key()
+
+    def new_instance_key(self):
+        """A fresh single-instance key, its key files in a folder of their own (see start_main_window)."""
+        self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
+        self.instance_tmp = os.path.join(self.root, "tmp-" + self.instance_key[-8:])
+        os.makedirs(self.instance_tmp)
 
     def start_main_window(self):
         """Starts the client and waits for its main window: (client, app, window). Qt keeps the
-        single-instance memory in a System V segment whose key comes from a file's inode, so two
-        different instance keys can meet on one segment, and then the client refuses to start as if
-        another instance ran: started again with a fresh key."""
+        single-instance memory in a System V segment whose key comes from a key file's inode, so two
+        different instance keys can meet on one segment (one left by a killed process, say), and then
+        the client refuses to start as if another instance ran: started again with a fresh key, its
+        key files in a new folder (new inodes, away from the ones just tried)."""
         for attempt in range(3):
             client = self.start_client()
             # Generous: a loaded machine (the whole suite runs in parallel) starts the program slowly.
@@ -441,14 +448,14 @@ class Session:
                 return client, app, shown
             client.kill()
             client.wait()
-            self.instance_key = "zorv_e2e_" + uuid.uuid4().hex
+            self.new_instance_key()
         raise AssertionError("the client refused to start with three instance keys")
 
     def start_client(self):
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)  # the program picks xcb itself
         env.update({"DISPLAY": self.xvfb.display, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                    "ZORV_INSTANCE_KEY": self.instance_key})
+                    "ZORV_INSTANCE_KEY": self.instance_key, "TMPDIR": self.instance_tmp})
         client = subprocess.Popen(["./ZorvClient"], cwd=self.app_dir, env=env,
                                   stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "client%d.log"
                                                                                      % len(self.clients)), "w"))
