@@ -199,6 +199,11 @@ private:
     std::atomic<int> m_cancelled{0};
 };
 
+// Waits the tests expect to be cut short: long enough that one waited out fails its own check
+// (kPromptMs) well before the test's time-out.
+constexpr int kLongWaitMs = 60000;
+constexpr int kPromptMs = 10000;
+
 constexpr quint32 kA = 1001;
 constexpr quint32 kB = 1002;
 constexpr quint32 kC = 1003;
@@ -237,6 +242,18 @@ private:
         m_service->addDevice(marker, QStringLiteral("marker"), "127.0.0.1");
         queueLogin(marker);
         QTRY_VERIFY(m_service->loggedIn(marker) && markerNotices() > 0);
+    }
+    // A witness that fails for ever is queued for re-login and tried rounds more times: the retry
+    // interval has passed that often, on the same scheduler, in the meantime.
+    void waitRetryRounds(int rounds)
+    {
+        static quint32 witness = 8000;
+        ++witness;
+        FakeLoginService::Script refused;
+        refused.failuresBeforeSuccess = -1;
+        m_service->addDevice(witness, QStringLiteral("witness"), "10.0.0.99", refused);
+        queueRelogin(witness);
+        QTRY_VERIFY(m_service->attemptsOf(witness) >= rounds + 1);
     }
     int markerNotices()
     {
@@ -390,8 +407,7 @@ private slots:
         queueRelogin(kA);
         m_queue->StartDevLoginThread();
         QTRY_VERIFY(m_service->loggedIn(kA));
-        drain(); // a fourth try would have been due long before the marker is done
-        QTest::qWait(60);
+        waitRetryRounds(2); // a fourth try of A would have come meanwhile
         QCOMPARE(m_service->attemptsOf(kA), 3);
         QVERIFY(deviceNotices().isEmpty());
     }
@@ -409,7 +425,7 @@ private slots:
         m_service->deleteDevice(kB); // deleted while queued in both lists
         m_queue->StartDevLoginThread();
         drain();
-        QTest::qWait(60);
+        waitRetryRounds(2); // another try of A would have come meanwhile
         QCOMPARE(m_service->attemptsOf(kA), 1);
         QCOMPARE(m_service->attemptsOf(kB), 0);
         QVERIFY(deviceNotices().isEmpty());
@@ -466,7 +482,7 @@ private slots:
         QTRY_COMPARE(m_service->running(), 1);
         queueRelogin(kA);
         queueLogin(kA);
-        QTest::qWait(50); // free threads, yet nothing else of A may start
+        drain(); // a login queued behind A's entries ran on a free thread; A's waited
         QCOMPARE(m_service->attemptsOf(kA), 1);
         m_service->releaseLogin(3);
         QTRY_VERIFY(m_service->loggedIn(kA));
@@ -487,11 +503,11 @@ private slots:
             queueRelogin(id);
         }
         QTRY_COMPARE(m_service->running(), 3);
-        QTest::qWait(50);
         QCOMPARE(m_service->attempts().size(), 3);
         m_service->releaseLogin(10);
         for (quint32 id = 2001; id <= 2010; ++id)
             QTRY_VERIFY(m_service->loggedIn(id));
+        // Over the whole run, however the logins were timed: an unbounded pool starts all ten at once.
         QCOMPARE(m_service->maxRunning(), 3);
     }
 
@@ -568,22 +584,25 @@ private slots:
         m_service->addDevice(kB, QStringLiteral("Dropping"), "127.0.0.1", {}, dropping.port());
         m_service->addDevice(kC, QStringLiteral("Refused"), "10.0.0.3", refused);
         makeQueue(2);
-        m_queue->SetReachabilityWait(600000);
-        m_queue->SetRetryInterval(600000);
+        m_queue->SetReachabilityWait(kLongWaitMs);
+        m_queue->SetRetryInterval(kLongWaitMs);
         m_queue->StartDevLoginThread();
         queueLogin(kA);
         queueLogin(kB);
         queueRelogin(kC);
         QTRY_COMPARE(m_service->attemptsOf(kC), 1);
         QTRY_COMPARE(m_service->running(), 1);
-        m_queue->Stop(); // would wait for the blocked login (30 s) or the test (10 min) without a cancel
+        QElapsedTimer stopping;
+        stopping.start();
+        m_queue->Stop(); // would wait for the blocked login (30 s) or the test (a minute) without a cancel
+        QVERIFY2(stopping.elapsed() < kPromptMs, qPrintable(QString::number(stopping.elapsed())));
         QCOMPARE(m_service->cancelledLogins(), 1);
         QCOMPARE(m_service->running(), 0);
         QCOMPARE(m_service->attemptsOf(kB), 0);
         QVERIFY(deviceNotices().isEmpty());
+        // Stopped for good: the entry is dropped and no thread starts again.
         queueLogin(kC);
         m_queue->StartDevLoginThread();
-        QTest::qWait(50);
         QCOMPARE(m_service->attemptsOf(kC), 1);
     }
 
@@ -592,11 +611,14 @@ private slots:
         FakeLoginService::Script refused;
         refused.failuresBeforeSuccess = -1;
         m_service->addDevice(kA, QStringLiteral("A"), "10.0.0.1", refused);
-        m_queue->SetRetryInterval(600000);
+        m_queue->SetRetryInterval(kLongWaitMs);
         queueRelogin(kA);
         m_queue->StartDevLoginThread();
         QTRY_COMPARE(m_service->attemptsOf(kA), 1);
-        m_queue.reset(); // would hang for ten minutes if the retry wait were not woken
+        QElapsedTimer destroying;
+        destroying.start();
+        m_queue.reset(); // would wait out the minute if the retry wait were not woken
+        QVERIFY2(destroying.elapsed() < kPromptMs, qPrintable(QString::number(destroying.elapsed())));
     }
 };
 
