@@ -1,5 +1,7 @@
 #include "QReceiverRegistry.h"
 
+#include "QPostedEventHandOver.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMutex>
@@ -27,6 +29,7 @@ void QReceiverRegistry::Add(QObject* receiver)
 {
     if (!receiver)
         return;
+    QPostedEventHandOver::InstallOnApplication();
     Registry& r = registry();
     {
         QMutexLocker lock(&r.mutex);
@@ -61,6 +64,7 @@ bool QReceiverRegistry::Post(QObject* receiver, QEvent* event)
         delete event;
         return false;
     }
+    QPostedEventHandOver::Release(event);
     QCoreApplication::postEvent(receiver, event);
     return true;
 }

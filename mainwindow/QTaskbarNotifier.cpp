@@ -66,7 +66,7 @@ void QTaskbarNotifier::StopService()
     m_semStopped.release();
     m_pThread->m_semThread.release(2);
     m_semQueue.release();
-    m_pThread->wait();
+    m_pThread->Join();
     QMutexLocker locker(&m_mutexQueue);
     m_queue.clear();
 }

@@ -10,7 +10,7 @@ QThreadShowTaskNotice::QThreadShowTaskNotice(QTaskbarNotifier* notifier)
 {
 }
 
-void QThreadShowTaskNotice::run()
+void QThreadShowTaskNotice::Work()
 {
     if (!m_pNotifier)
         return;

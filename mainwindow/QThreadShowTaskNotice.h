@@ -1,13 +1,14 @@
 #pragma once
 
+#include "QVisibleEndThread.h"
+
 #include <QSemaphore>
-#include <QThread>
 
 class QTaskbarNotifier;
 
 // Paces the notifier: waits for a notice, then posts one step message per rise, stay and sink
 // step; the notifier moves itself on the GUI thread.
-class QThreadShowTaskNotice : public QThread
+class QThreadShowTaskNotice : public QVisibleEndThread
 {
 public:
     explicit QThreadShowTaskNotice(QTaskbarNotifier* notifier);
@@ -16,7 +17,7 @@ public:
     QSemaphore m_semThread{0};
 
 protected:
-    void run() override;
+    void Work() override;
 
 private:
     QTaskbarNotifier* m_pNotifier;
