@@ -16,6 +16,8 @@ constexpr size_t kMaxDelivery = 32 * 1024; // the player's smallest input buffer
 constexpr int kFirstBackoffMs = 10;
 constexpr int kLastBackoffMs = 200;
 constexpr uint32_t kEnd = 0xFFFFFFFFu;
+// A thread waiting on the device for its next block takes a seek only when the block has come.
+constexpr int kSeekTakeWaitMs = 2000;
 } // namespace
 
 PlaybackSession::PlaybackSession(std::unique_ptr<WireSocket> socket, int32_t loginHandle, Kind kind, Sinks sinks,
@@ -77,13 +79,16 @@ void PlaybackSession::start(int32_t handle)
 
 void PlaybackSession::seek(uint32_t timeOffset, uint32_t sizeOffsetKB)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_seek.timeOffset = timeOffset;
-        m_seek.sizeOffsetKB = sizeOffsetKB;
-        m_seekPending = true;
-    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_seek.timeOffset = timeOffset;
+    m_seek.sizeOffsetKB = sizeOffsetKB;
+    m_seekPending = true;
+    const uint64_t ticket = ++m_seeksAsked;
     m_wake.notify_all();
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return; // the thread is in its data callback and takes the seek when that returns
+    m_seekTaken.wait_for(lock, std::chrono::milliseconds(kSeekTakeWaitMs),
+                         [&] { return m_stopping || m_finished || m_seeksTaken >= ticket; });
 }
 
 void PlaybackSession::stop()
@@ -164,6 +169,8 @@ void PlaybackSession::run()
                 seekTo = m_seek;
                 seeking = true;
                 m_seekPending = false;
+                m_seeksTaken = m_seeksAsked;
+                m_seekTaken.notify_all();
             }
         }
         if (seeking) {
@@ -218,6 +225,11 @@ void PlaybackSession::run()
             reportPosition(m_bySeconds ? position.doneSeconds : position.doneKB);
         }
     }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_finished = true;
+    }
+    m_seekTaken.notify_all();
     if (!lost || m_stopped.load())
         return;
     m_socket->shutdown();

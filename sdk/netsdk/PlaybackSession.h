@@ -40,6 +40,8 @@ public:
     ~PlaybackSession();
 
     void start(int32_t handle);
+    // Returns once the play's thread has taken the seek (or after two seconds at most, or at once when asked
+    // from inside the play's own data callback): no block of the old position is handed over after it.
     void seek(uint32_t timeOffset, uint32_t sizeOffsetKB);
     void stop();
     int32_t loginHandle() const { return m_loginHandle; }
@@ -71,6 +73,10 @@ private:
     std::condition_variable m_wake;
     bool m_stopping = false;
     bool m_seekPending = false;
+    bool m_finished = false; // the thread takes no more seeks
+    uint64_t m_seeksAsked = 0;
+    uint64_t m_seeksTaken = 0;
+    std::condition_variable m_seekTaken;
     kelmwire::PlaybackSeekRequest m_seek;
     std::atomic<bool> m_stopped{false};
 

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -72,6 +74,7 @@ private slots:
     void refusedBlockIsOfferedAgain();
     void playbackByTimeCountsSeconds();
     void stopPlaybackDuringCallback();
+    void seekWaitsForABlockBeingHandedOver();
     void droppedPlaybackReportsSubDisconnect();
     void downloadByTimeWritesTheStream();
     void cleanupWithStreamsOpen();
@@ -385,6 +388,56 @@ void tst_NetSdkStreams::stopPlaybackDuringCallback()
     QCOMPARE(afterStop.load(), 0);
     QCOMPARE(SdkEvents::instance().of(SdkEvent::PlayData, play).size(), before);
     QCOMPARE(CLIENT_StopPlayBack(later), 1);
+}
+
+void tst_NetSdkStreams::seekWaitsForABlockBeingHandedOver()
+{
+    const auto files = records(0);
+    QVERIFY(!files.isEmpty());
+    std::atomic<int32_t> first{0};
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> seekCalled{false};
+    std::atomic<bool> seekReturned{false};
+    std::atomic<int> seekBackWhileHeld{-1};
+    SdkEvents::instance().setPlayAnswer([&](int32_t play) {
+        int32_t none = 0;
+        first.compare_exchange_strong(none, play);
+        if (play != first || seekBackWhileHeld >= 0)
+            return 1;
+        holding = true;
+        const QDeadlineTimer deadline(20000);
+        while (!release && !deadline.hasExpired())
+            QThread::msleep(1);
+        seekBackWhileHeld = seekReturned ? 1 : 0;
+        return 1; // a block of the old position, taken
+    });
+    const int32_t play = CLIENT_PlayBackByRecordFileEx(m_login, &files.first(), 0, SdkEvents::CALLBACK_position, 0,
+                                                       SdkEvents::CALLBACK_play, 0);
+    QVERIFY(play);
+    QTRY_VERIFY(holding.load());
+    std::thread seeker([&] {
+        seekCalled = true;
+        CLIENT_SeekPlayBack(play, 0xFFFFFFFFu, files.first().sizeKB / 2);
+        seekReturned = true;
+    });
+    QTRY_VERIFY(seekCalled.load());
+    // Give a seek that does not wait for the block in hand the time to come back; one that waits
+    // cannot come back before the release, whatever the machine's speed.
+    const QDeadlineTimer window(300);
+    while (!seekReturned && !window.hasExpired())
+        QThread::msleep(1);
+    release = true;
+    seeker.join();
+    QCOMPARE(seekBackWhileHeld.load(), 0);
+    // The play goes on from the middle.
+    const uint32_t half = files.first().sizeKB / 2;
+    QVERIFY(SdkEvents::instance().waitFor([&](const QList<SdkEvent>& events) {
+        return std::any_of(events.begin(), events.end(), [&](const SdkEvent& e) {
+            return e.kind == SdkEvent::Position && e.handle == play && e.done >= half && e.done != 0xFFFFFFFFu;
+        });
+    }));
+    QCOMPARE(CLIENT_StopPlayBack(play), 1);
 }
 
 void tst_NetSdkStreams::droppedPlaybackReportsSubDisconnect()
