@@ -43,7 +43,7 @@ void QAutoRun::Stop()
     m_bRunning.store(false);
     m_cancel.Cancel();
     Wake();
-    m_pLoginThread->wait();
+    m_pLoginThread->Join();
     m_pool.Stop();
     QMutexLocker loginLocker(&m_mutexLogin);
     QMutexLocker reLoginLocker(&m_mutexReLogin);

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QThread>
-
-#include <atomic>
+#include "QVisibleEndThread.h"
 
 class QAutoRun;
 
 // The login queue's scheduler: starts the reachability tests and hands the logins to the pool.
-class QDevloginThread : public QThread
+class QDevloginThread : public QVisibleEndThread
 {
 public:
     explicit QDevloginThread(QAutoRun* autoRun);
-    ~QDevloginThread() override;
 
 protected:
-    void run() override;
+    void Work() override;
 
 private:
     QAutoRun* m_pAutoRun; // not owned
-    std::atomic<bool> m_runEnded{false}; // released when run() returns, acquired by the destructor
 };
