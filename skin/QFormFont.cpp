@@ -24,16 +24,11 @@ void SetOwnFontInPixels(QWidget* widget)
     widget->setFont(font);
 }
 
-int ButtonRoom(const QAbstractButton* button)
+void ShrinkUntilFits(QWidget* widget)
 {
-    const QStyle* style = button->style();
-    return button->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
-           - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
-}
-
-void ShrinkUntilFits(QWidget* widget, const QString& text, int room)
-{
-    if (widget->objectName().isEmpty() || text.isEmpty() || text.contains(QLatin1Char('\n')))
+    const QString text = QFormFont::OneLineText(widget);
+    const int room = QFormFont::TextRoom(widget);
+    if (widget->objectName().isEmpty() || text.isEmpty() || room < 0)
         return;
     QFont font = widget->font();
     int pixels = QFontInfo(font).pixelSize();
@@ -64,12 +59,23 @@ void QFormFont::FitTexts(QWidget* form)
 {
     if (!form)
         return;
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (!label->wordWrap() && label->pixmap().isNull())
-            ShrinkUntilFits(label, label->text(), label->contentsRect().width() - 2 * label->margin());
+    for (QWidget* control : form->findChildren<QWidget*>())
+        ShrinkUntilFits(control);
+}
+
+int QFormFont::TextRoom(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->wordWrap() || !label->pixmap().isNull())
+            return -1;
+        return label->contentsRect().width() - 2 * label->margin();
     }
-    for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
-        ShrinkUntilFits(button, button->text(), ButtonRoom(button));
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        const QStyle* style = button->style();
+        return button->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+               - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    }
+    return -1;
 }
 
 void QFormFont::UseProgramFont()
@@ -77,4 +83,14 @@ void QFormFont::UseProgramFont()
     QFont font = QApplication::font();
     font.setPixelSize(13);
     QApplication::setFont(font);
+}
+
+QString QFormFont::OneLineText(const QWidget* control)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = button->text();
+    return text.contains(QLatin1Char('\n')) ? QString() : text;
 }

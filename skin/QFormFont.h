@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 // Fonts of Designer forms laid out for 72 dots per inch, where a point is a pixel. At X11's 96 the
@@ -15,6 +17,11 @@ public:
     // one-line text is still wider than its field is drawn a pixel smaller at a time until it fits
     // (down to 9 pixels), so the fixed geometry keeps whole texts.
     static void FitTexts(QWidget* form);
+    // The width a label or button gives its one-line text; -1 for any other control and for a label
+    // that wraps or shows a picture.
+    static int TextRoom(const QWidget* control);
+    // A label's or button's text when it is one line; empty otherwise.
+    static QString OneLineText(const QWidget* control);
     // The program's 13-point font, drawn as the skin and forms expect it: 13 pixels high.
     static void UseProgramFont();
 };

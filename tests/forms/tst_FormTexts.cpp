@@ -81,8 +81,7 @@ void tst_FormTexts::formHoldsItsTexts()
     const std::unique_ptr<QWidget> form = build();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QStringList clipped = ClippedTexts(form.get());
-    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    ZORV_VERIFY_TEXTS_FIT(form.get());
 }
 
 QTEST_MAIN(tst_FormTexts)

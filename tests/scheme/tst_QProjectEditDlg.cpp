@@ -70,8 +70,7 @@ private slots:
     {
         dlg->show();
         QApplication::processEvents();
-        const QStringList clipped = ClippedTexts(dlg.get());
-        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+        ZORV_VERIFY_TEXTS_FIT(dlg.get());
     }
 
     void scheduleTimesAreUnique()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "QFormFont.h"
+
 #include <QFontMetrics>
-#include <QLabel>
 #include <QStringList>
-#include <QStyle>
+#include <QTest>
 #include <QWidget>
 
 // The named labels and buttons of a form (its Designer controls) whose one-line text is wider than
@@ -12,20 +12,19 @@
 inline QStringList ClippedTexts(const QWidget* form)
 {
     QStringList clipped;
-    const auto note = [&clipped](const QWidget* w, const QString& text, int room) {
-        if (!w->objectName().isEmpty() && !text.isEmpty() && !text.contains(QLatin1Char('\n'))
-            && w->fontMetrics().horizontalAdvance(text) > room)
-            clipped << QStringLiteral("%1: %2").arg(w->objectName(), text);
-    };
-    for (const QLabel* label : form->findChildren<QLabel*>()) {
-        if (!label->wordWrap() && label->pixmap().isNull())
-            note(label, label->text(), label->contentsRect().width() - 2 * label->margin());
-    }
-    for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
-        const QStyle* style = button->style();
-        note(button, button->text(),
-             button->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
-                 - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    for (const QWidget* control : form->findChildren<QWidget*>()) {
+        const QString text = QFormFont::OneLineText(control);
+        const int room = QFormFont::TextRoom(control);
+        if (!control->objectName().isEmpty() && !text.isEmpty() && room >= 0
+            && control->fontMetrics().horizontalAdvance(text) > room)
+            clipped << QStringLiteral("%1: %2").arg(control->objectName(), text);
     }
     return clipped;
 }
+
+// Fails the test with the clipped controls' names and texts.
+#define ZORV_VERIFY_TEXTS_FIT(form)                                                                          \
+    do {                                                                                                     \
+        const QStringList clipped_ = ClippedTexts(form);                                                     \
+        QVERIFY2(clipped_.isEmpty(), qPrintable(clipped_.join(QStringLiteral("; "))));                       \
+    } while (false)
