@@ -123,20 +123,14 @@ void tst_XMLAlarmEnable::reader()
     // From a file: a load with a fault keeps the file aside before it is saved; the devices read are
     // written back.
     const QString path = TestSupport::freshScratchDir(QStringLiteral("enableread")) + QStringLiteral("/AlarmEnable.xml");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(xml);
-    file.close();
+    QVERIFY(TestSupport::writeFile(path, xml));
     XMLAlarmEnable fromFile;
     QCOMPARE(fromFile.loadFile(path.toUtf8().constData()), result);
     QCOMPARE(fromFile.saveFile(path.toUtf8().constData()), 0);
     const QStringList copies = TestSupport::damagedCopies(path);
     QCOMPARE(copies.size(), result != 0 ? 1 : 0);
-    if (!copies.isEmpty()) {
-        QFile copy(copies[0]);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), xml);
-    }
+    if (!copies.isEmpty())
+        QCOMPARE(TestSupport::readFile(copies[0]), xml);
     XMLAlarmEnable reread;
     reread.loadFile(path.toUtf8().constData());
     const QString devicesRead = describe(fromFile, {"9", "8", "7"}).section(QLatin1Char(' '), 7);

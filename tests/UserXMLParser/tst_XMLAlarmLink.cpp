@@ -173,20 +173,14 @@ void tst_XMLAlarmLink::reader()
 
     // The same from a file: a load with a fault keeps the file aside before it is saved.
     const QString path = TestSupport::freshScratchDir(QStringLiteral("linkread")) + QStringLiteral("/AlarmLink.xml");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(xml);
-    file.close();
+    QVERIFY(TestSupport::writeFile(path, xml));
     XMLAlarmLink fromFile;
     QCOMPARE(fromFile.loadFile(path.toUtf8().constData()), result);
     QCOMPARE(fromFile.saveFile(path.toUtf8().constData()), 0);
     const QStringList copies = TestSupport::damagedCopies(path);
     QCOMPARE(copies.size(), result != 0 ? 1 : 0);
-    if (!copies.isEmpty()) {
-        QFile copy(copies[0]);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), xml);
-    }
+    if (!copies.isEmpty())
+        QCOMPARE(TestSupport::readFile(copies[0]), xml);
     XMLAlarmLink reread;
     QCOMPARE(reread.loadFile(path.toUtf8().constData()), 0);
     QStringList written = elements(printed(reread));
