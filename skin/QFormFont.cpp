@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace {
@@ -38,12 +40,33 @@ void ShrinkUntilFits(QWidget* widget)
         widget->setFont(font);
 }
 
+// Fits the form's texts again each time it is shown: a control in a layout has its width only then.
+class FitOnShow : public QObject
+{
+public:
+    explicit FitOnShow(QWidget* form)
+        : QObject(form)
+    {
+        form->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            QFormFont::FitTexts(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
 } // namespace
 
 void QFormFont::Prepare(QWidget* form)
 {
+    if (!form)
+        return;
     PointsAsPixels(form);
     FitTexts(form);
+    new FitOnShow(form);
 }
 
 void QFormFont::PointsAsPixels(QWidget* form)
@@ -71,9 +94,13 @@ int QFormFont::TextRoom(const QWidget* control)
         return label->contentsRect().width() - 2 * label->margin();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        // The style's contents rectangle knows the style sheet's padding and the frame.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
         const QStyle* style = button->style();
-        return button->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
-               - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        return style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()
+               - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
     }
     return -1;
 }

@@ -9,7 +9,8 @@ class QWidget;
 class QFormFont
 {
 public:
-    // What every form-based window does after setupUi: PointsAsPixels, then FitTexts.
+    // What every form-based window does after setupUi: PointsAsPixels, then FitTexts, now and each
+    // time the form is shown (a control in a layout has its width only then).
     static void Prepare(QWidget* form);
     // Gives the form and each child whose font the form sets that font's point size in pixels.
     static void PointsAsPixels(QWidget* form);
