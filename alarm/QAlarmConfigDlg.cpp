@@ -41,8 +41,8 @@ QAlarmConfigDlg::QAlarmConfigDlg(QWidget* parent)
                                           QObject::tr("Exit"), QString(), QColor());
     close->setAccessibleName(QObject::tr("Exit"));
     connect(close, &QAbstractButton::clicked, this, &QWidget::close);
-    CreateLabel(QCommon::StringToRect(skin.AlarmConfig_StaticText_TiltleInfo_Position), QObject::tr("AlarmConfig"),
-                QCommon::StringToColor(skin.AlarmConfig_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.AlarmConfig_StaticText_TiltleInfo_Position), QObject::tr("AlarmConfig"),
+                     QCommon::StringToColor(skin.AlarmConfig_StaticText_TiltleInfo_TextColor), QColor());
 
     m_globalPage = new QAlarmGlobalPage(this);
     m_enablePage = new QAlarmEnablePage(this);

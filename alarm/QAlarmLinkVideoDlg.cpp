@@ -56,9 +56,9 @@ QAlarmLinkVideoDlg::QAlarmLinkVideoDlg(QWidget* parent)
                                     QObject::tr("Switch"), QString(), QColor());
     m_pSwitchButton->setAccessibleName(QObject::tr("Switch"));
     connect(m_pSwitchButton, &QAbstractButton::clicked, this, [this] { OnSwitchSize(); });
-    CreateLabel(QCommon::StringToRect(skin.AlarmLinkVideo_StaticText_TiltleInfo_Position),
-                QObject::tr("Alarm Link Video"),
-                QCommon::StringToColor(skin.AlarmLinkVideo_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.AlarmLinkVideo_StaticText_TiltleInfo_Position),
+                     QObject::tr("Alarm Link Video"),
+                     QCommon::StringToColor(skin.AlarmLinkVideo_StaticText_TiltleInfo_TextColor), QColor());
 
     m_pPaneWall = new QPaneWall(this, 4);
     const QZorvLogic* logic = Logic();

@@ -84,8 +84,8 @@ QDevAlarmHistoryDlg::QDevAlarmHistoryDlg(QWidget* parent)
                                     QObject::tr("Switch"), QString(), QColor());
     m_pSwitchButton->setAccessibleName(QObject::tr("Switch"));
     connect(m_pSwitchButton, &QAbstractButton::clicked, this, [this] { OnSwitchSize(); });
-    CreateLabel(QCommon::StringToRect(skin.AlarmHistory_StaticText_TiltleInfo_Position), QObject::tr("Alarm Record"),
-                QCommon::StringToColor(skin.AlarmHistory_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.AlarmHistory_StaticText_TiltleInfo_Position), QObject::tr("Alarm Record"),
+                     QCommon::StringToColor(skin.AlarmHistory_StaticText_TiltleInfo_TextColor), QColor());
 
     m_model = m_ui->tableResult->model();
     m_ui->chkSearch->setChecked(false);

@@ -45,8 +45,8 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
     PixmapButtonEx* close = CreateSkinBtn(QCommon::StringToRect(skin.DEVMGE_MainButtons_Close_Position));
     close->setAccessibleName(QObject::tr("Close"));
     connect(close, &QPushButton::clicked, this, &QDevManagerDlg::OnClose);
-    CreateLabel(QCommon::StringToRect(skin.DEVMGE_StaticText_TiltleInfo_Position), QObject::tr("Device Manage"),
-                QCommon::StringToColor(skin.DEVMGE_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.DEVMGE_StaticText_TiltleInfo_Position), QObject::tr("Device Manage"),
+                     QCommon::StringToColor(skin.DEVMGE_StaticText_TiltleInfo_TextColor), QColor());
 
     m_bBusy = false;
 

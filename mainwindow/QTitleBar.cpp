@@ -30,10 +30,10 @@ QTitleBar::QTitleBar(QDlgSkin* parent)
                     skin.TitleBar_MainSettings_MainWindow_Size, QString());
     setWndMoveable(parent, true);
     setAccessibleName(QStringLiteral("Title bar"));
-    CreateLabel(QCommon::StringToRect(skin.TitleBar_StaticText_TiltleInfo_Position),
-                TitleText(config.strShortName, config.strVersion),
-                QCommon::StringToColor(skin.TitleBar_StaticText_TiltleInfo_TextColor),
-                QCommon::StringToColor(skin.TitleBar_StaticText_TiltleInfo_BackColor));
+    CreateTitleLabel(QCommon::StringToRect(skin.TitleBar_StaticText_TiltleInfo_Position),
+                     TitleText(config.strShortName, config.strVersion),
+                     QCommon::StringToColor(skin.TitleBar_StaticText_TiltleInfo_TextColor),
+                     QCommon::StringToColor(skin.TitleBar_StaticText_TiltleInfo_BackColor));
     m_pBtnExit = CreateButton(skin.TitleBar_MainButtons_Close_Position, QObject::tr("Exit"));
     connect(m_pBtnExit, &QPushButton::clicked, this, &QTitleBar::on_close_maindlg);
     m_pBtnSwitch = CreateButton(skin.TitleBar_MainButtons_SizeSwitch_Position, QObject::tr("Switch"));

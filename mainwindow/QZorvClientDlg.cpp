@@ -54,6 +54,7 @@ void QZorvClientDlg::Init()
     m_pRealMonitorWnd = new QRealMonitorWnd(this);
     m_pLeftBar = new QLeftBar(this);
     m_pTitleBar = new QTitleBar(this);
+    setWindowTitle(m_pTitleBar->windowTitle());
     m_pRightBar = new QRightBar(this);
     m_pBottomBar = new QBottomBar(this);
     m_pAlarmLinkVideoDlg = new QAlarmLinkVideoDlg(this);

@@ -68,8 +68,8 @@ QRecordManageDlg::QRecordManageDlg(QWidget* parent)
     m_pBtnSwitch = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_SizeSwitch_Position), Tr("Switch"));
     m_pBtnSwitch->setAccessibleName(Tr("Switch"));
     connect(m_pBtnSwitch, &QPushButton::clicked, this, &QRecordManageDlg::OnSwitchSize);
-    CreateLabel(QCommon::StringToRect(skin.RecordMGE_StaticText_TiltleInfo_Position), Tr("Playback"),
-                QCommon::StringToColor(skin.RecordMGE_StaticText_TiltleInfo_TextColor));
+    CreateTitleLabel(QCommon::StringToRect(skin.RecordMGE_StaticText_TiltleInfo_Position), Tr("Playback"),
+                     QCommon::StringToColor(skin.RecordMGE_StaticText_TiltleInfo_TextColor));
 
     m_pTabWidget = new QTabWidget(this);
     m_pTabWidget->setGeometry(kTabWidget);

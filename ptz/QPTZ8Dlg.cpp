@@ -66,8 +66,8 @@ void QPTZ8Dlg::CreateControls()
     };
 
     m_rcTitle = rect(skin.PTZ8_StaticText_TiltleInfo_Position);
-    CreateLabel(m_rcTitle, QObject::tr("PTZ8 Direction"), colour(skin.PTZ8_StaticText_TiltleInfo_TextColor),
-                colour(skin.PTZ8_StaticText_TiltleInfo_BackColor));
+    CreateTitleLabel(m_rcTitle, QObject::tr("PTZ8 Direction"), colour(skin.PTZ8_StaticText_TiltleInfo_TextColor),
+                     colour(skin.PTZ8_StaticText_TiltleInfo_BackColor));
     connect(button(skin.right_MainButtons_Deploy_Position, QObject::tr("Deploy")), &QPushButton::clicked, this,
             &QPTZ8Dlg::on_expand);
     connect(button(skin.PTZ8_MainButtons_Lock_Position, QObject::tr("Lock")), &QPushButton::clicked, this,

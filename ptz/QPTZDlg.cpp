@@ -70,7 +70,8 @@ void QPTZDlg::CreateControls()
     };
 
     SetTitleBand(rect(skin.PTZ_StaticText_TiltleInfo_Position));
-    label(skin.PTZ_StaticText_TiltleInfo_Position, QObject::tr("PTZ Advanced"), skin.PTZ_StaticText_TiltleInfo_TextColor);
+    CreateTitleLabel(rect(skin.PTZ_StaticText_TiltleInfo_Position), QObject::tr("PTZ Advanced"),
+                     QCommon::StringToColor(skin.PTZ_StaticText_TiltleInfo_TextColor));
     connect(CreateSkinBtn(rect(skin.right_MainButtons_Deploy_Position), QObject::tr("Deploy")), &QPushButton::clicked, this,
             &QPTZDlg::on_expand);
     m_btnFunctions[BtnFlip] = button(skin.PTZ_MainButtons_Flip_Position, QObject::tr("Flip"), &QPTZDlg::OnBtnFlipAction);

@@ -40,8 +40,8 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     PixmapButtonEx* close = CreateSkinBtn(QCommon::StringToRect(skin.ProjectEdit_MainButtons_Close_Position),
                                           QObject::tr("Exit"), QString(), QColor());
     connect(close, &QAbstractButton::clicked, this, &QWidget::close);
-    CreateLabel(QCommon::StringToRect(skin.ProjectEdit_StaticText_TiltleInfo_Position), QObject::tr("Project Edit"),
-                QCommon::StringToColor(skin.ProjectEdit_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.ProjectEdit_StaticText_TiltleInfo_Position), QObject::tr("Project Edit"),
+                     QCommon::StringToColor(skin.ProjectEdit_StaticText_TiltleInfo_TextColor), QColor());
     m_ui->txtInterval->setValidator(new QIntValidator(m_ui->txtInterval));
     m_ui->txtInterval->setMaxLength(3);
     {

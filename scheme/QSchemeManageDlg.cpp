@@ -76,8 +76,8 @@ QSchemeManageDlg::QSchemeManageDlg(QWidget* parent)
     m_pSwitchButton = CreateSkinBtn(QCommon::StringToRect(skin.SCHMGE_MainButtons_SizeSwitch_Position),
                                     QObject::tr("Switch"), QString(), QColor());
     connect(m_pSwitchButton, &QAbstractButton::clicked, this, [this] { OnSwitchSize(); });
-    CreateLabel(QCommon::StringToRect(skin.SCHMGE_StaticText_TiltleInfo_Position), QObject::tr("Scheme Task Config"),
-                QCommon::StringToColor(skin.SCHMGE_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.SCHMGE_StaticText_TiltleInfo_Position), QObject::tr("Scheme Task Config"),
+                     QCommon::StringToColor(skin.SCHMGE_StaticText_TiltleInfo_TextColor), QColor());
 
     m_pTaskModel = m_ui->tableCtrlMonitorItem->model();
     m_pProjectModel = m_ui->tableCtrlProjectItem->model();

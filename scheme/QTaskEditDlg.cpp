@@ -74,8 +74,8 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     PixmapButtonEx* close = CreateSkinBtn(QCommon::StringToRect(skin.TaskEdit_MainButtons_Close_Position),
                                           QObject::tr("Exit"), QString(), QColor());
     connect(close, &QAbstractButton::clicked, this, &QWidget::close);
-    CreateLabel(QCommon::StringToRect(skin.TaskEdit_StaticText_TiltleInfo_Position), QObject::tr("Task Edit"),
-                QCommon::StringToColor(skin.TaskEdit_StaticText_TiltleInfo_TextColor), QColor());
+    CreateTitleLabel(QCommon::StringToRect(skin.TaskEdit_StaticText_TiltleInfo_Position), QObject::tr("Task Edit"),
+                     QCommon::StringToColor(skin.TaskEdit_StaticText_TiltleInfo_TextColor), QColor());
     m_pTableModel = m_pUi->tableCtrlMntItem->model();
     {
         const QSignalBlocker blocker(m_pUi->cmbWndNum);

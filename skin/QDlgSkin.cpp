@@ -134,6 +134,13 @@ QLabel* QDlgSkin::CreateLabel(const QRect& rect, const QString& text, const QCol
     return label;
 }
 
+QLabel* QDlgSkin::CreateTitleLabel(const QRect& rect, const QString& text, const QColor& textColour,
+                                   const QColor& backColour)
+{
+    setWindowTitle(text);
+    return CreateLabel(rect, text, textColour, backColour);
+}
+
 QPixmap QDlgSkin::cutFromImage(const QPixmap* image, const QRect& rect) const
 {
     if (!image || image->isNull() || rect.isEmpty())

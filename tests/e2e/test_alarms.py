@@ -50,12 +50,14 @@ class AlarmTest(ClientTestCase):
         title = app.wait(name="Alarm Link Video", role=pyatspi.ROLE_LABEL)
         x, y, w, h = extents(title.parent)
         video = (x + w // 4, y + h // 4, w // 4, h // 4)  # inside the first of the window's panes
+        self.session.wait_desktop_title(client, "Alarm Link Video")
         wait_for(lambda: region_colours(self.session.screenshot("zorvclient-alarm-link"), video) > 20, 30,
                  "the linked camera playing in the alarm window")
 
         # The alarm record lists it on top, and a search for today finds it.
         self.session.mouse.click(centre(app.wait(name="Alarm Record", role=pyatspi.ROLE_PUSH_BUTTON)))
         app.wait(name="Alarm Record", role=pyatspi.ROLE_LABEL)
+        self.session.wait_desktop_title(client, "Alarm Record")
         row = app.wait(contains="External Alarm", role=pyatspi.ROLE_TABLE_CELL, timeout=20)
         self.assertIn("Entrance", row.name)
         self.session.screenshot("zorvclient-alarm-record")
@@ -81,6 +83,7 @@ class AlarmTest(ClientTestCase):
     def test_operator_links_an_alarm_to_a_camera_at_a_preset(self):
         client, app, _ = self.start()
         dialog = self.open_alarm_config(app)
+        self.session.wait_desktop_title(client, "AlarmConfig")
 
         # Linkage: the door contact (input 1) of the Entrance shows the Office camera at preset 2.
         self.session.mouse.click(centre(dialog.wait(name="Activation strategy", role=pyatspi.ROLE_PAGE_TAB)))

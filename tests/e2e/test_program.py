@@ -87,6 +87,7 @@ class ProgramTest(ClientTestCase):
 
         self.session.mouse.click(centre(app.wait(name="Play Back", role=pyatspi.ROLE_PUSH_BUTTON)))
         window = Accessible(app.wait(name="Playback", role=pyatspi.ROLE_DIALOG))
+        self.session.wait_desktop_title(client, "Playback")
         self.choose(window.wait(name="Device", role=pyatspi.ROLE_COMBO_BOX), "Entrance")
         wait_for(lambda: window.find(name="Door", role=pyatspi.ROLE_COMBO_BOX), 10, "the first channel chosen")
 

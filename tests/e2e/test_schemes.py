@@ -57,14 +57,16 @@ class SchemeTest(ClientTestCase):
     def box_beside(self, where, label):
         return self.beside(where, label, (pyatspi.ROLE_COMBO_BOX,))
 
-    def make_task(self, app, channel_items):
+    def make_task(self, client, app, channel_items):
         self.session.mouse.click(centre(app.wait(name="Setting Manage", role=pyatspi.ROLE_LABEL)))
         button = app.wait(name="Scheme Task Config", role=pyatspi.ROLE_PUSH_BUTTON)
         wait_for(lambda: extents(button)[3] > 0, 10, "the settings panel expanded")
         self.session.mouse.click(centre(button))
         manager = Accessible(app.wait(name="Scheme Task Config", role=pyatspi.ROLE_LABEL).parent)
+        self.session.wait_desktop_title(client, "Scheme Task Config")
         self.session.mouse.click(centre(manager.wait(name="New", role=pyatspi.ROLE_PUSH_BUTTON)))
         editor = Accessible(app.wait(name="Task Edit", role=pyatspi.ROLE_LABEL).parent)
+        self.session.wait_desktop_title(client, "Task Edit")
 
         self.session.mouse.click(centre(self.field_beside(editor, "Task name:")))
         self.session.keyboard.type(TASK)
@@ -110,7 +112,7 @@ class SchemeTest(ClientTestCase):
     def test_task_of_four_cameras_runs_in_four_panes(self):
         client, app, _ = self.start()
         channel_items = self.log_in_entrance(app)
-        self.make_task(app, channel_items)
+        self.make_task(client, app, channel_items)
 
         # The file holds the new task beside the sample tasks, one camera per window.
         task_file = os.path.join(self.session.app_dir, "SchemeTask.xml")

@@ -462,6 +462,23 @@ class Session:
         self.clients.append(client)
         return client
 
+    def desktop_titles(self, client):
+        """The titles (WM_NAME) that the client's shown top-level windows give the desktop."""
+        env = dict(os.environ, DISPLAY=self.xvfb.display)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(client.pid)],
+                               env=env, capture_output=True, text=True).stdout.split()
+        titles = []
+        for window in found:
+            name = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True)
+            if name.returncode == 0:
+                titles.append(name.stdout.strip())
+        return titles
+
+    def wait_desktop_title(self, client, title):
+        """Waits until one of the client's shown windows is called title on the desktop."""
+        wait_for(lambda: title in self.desktop_titles(client), 10,
+                 "a window titled %r on the desktop (%s)" % (title, self.desktop_titles(client)))
+
     def screenshot(self, name):
         os.makedirs(SHOTS, exist_ok=True)
         return screen_pixels(self.xvfb.display, os.path.join(SHOTS, name + ".png"))
