@@ -1,5 +1,6 @@
 #include "QCommon.h"
 
+#include "QCentredMessageBox.h"
 #include "QLogicEvent.h"
 #include "QReceiverRegistry.h"
 
@@ -68,7 +69,7 @@ QString fileDialog(QCommon::FileDialogKind kind, QWidget* parent, const QString&
 
 int showMessageBox(QWidget* parent, const QString& text, int flags)
 {
-    QMessageBox box(parent);
+    QCentredMessageBox box(parent);
     QAbstractButton* ok = nullptr;
     QAbstractButton* cancel = nullptr;
     if (flags & QCommon::MsgOk)
