@@ -27,11 +27,6 @@ QZorvLogic* Logic()
     return Singleton<QZorvLogic>::instance();
 }
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 NET_TIME NetTime(const QDate& day, const QTime& time)
 {
     return NET_TIME{uint32_t(day.year()), uint32_t(day.month()), uint32_t(day.day()),
@@ -59,8 +54,8 @@ QDevQueryFilePage::QDevQueryFilePage(QWidget* parent)
     ui->setupUi(this);
     QFormFont::Prepare(this);
 
-    ui->cmbFileType->addItems({Tr("Record"), Tr("Alarm"), Tr("Motion"), Tr("Card")});
-    ui->cmbCardType->addItems({Tr("Card"), Tr("Field")});
+    ui->cmbFileType->addItems({QObject::tr("Record"), QObject::tr("Alarm"), QObject::tr("Motion"), QObject::tr("Card")});
+    ui->cmbCardType->addItems({QObject::tr("Card"), QObject::tr("Field")});
 
     ui->dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     QCommon::InitCalendarLanguage(ui->dateEdit);
@@ -104,10 +99,13 @@ void QDevQueryFilePage::SetUpResultTable()
 
     m_pModel = new QStandardItemModel(0, ColumnCount, this);
     ui->tableResultCtrl->setModel(m_pModel);
-    const char* const titles[ColumnCount] = {"SN", "Start Time", "End Time", "Length(KB)", "Record Type"};
+    const char* const titles[ColumnCount] = {QT_TRANSLATE_NOOP("QObject", "SN"), QT_TRANSLATE_NOOP("QObject", "Start Time"),
+                                             QT_TRANSLATE_NOOP("QObject", "End Time"),
+                                             QT_TRANSLATE_NOOP("QObject", "Length(KB)"),
+                                             QT_TRANSLATE_NOOP("QObject", "Record Type")};
     const int widths[ColumnCount] = {65, 120, 120, 80, 120};
     for (int column = 0; column < ColumnCount; ++column) {
-        m_pModel->setHeaderData(column, Qt::Horizontal, Tr(titles[column]));
+        m_pModel->setHeaderData(column, Qt::Horizontal, QCoreApplication::translate("QObject", titles[column]));
         ui->tableResultCtrl->setColumnWidth(column, widths[column]);
     }
     m_pHeader->setDefaultAlignment(Qt::AlignCenter);
@@ -165,7 +163,7 @@ void QDevQueryFilePage::FillChannels(quint32 deviceId, bool reportOffline)
     ui->cmbDevChnnl->clear();
     if (device.nLoginState != 1) {
         if (reportOffline)
-            ShowMessage(Tr("Device has not logged in"));
+            ShowMessage(QObject::tr("Device has not logged in"));
         return;
     }
     const int channels = qBound(0, int(device.nChannelNum), int(QDevInfo::MaxChannels));
@@ -310,7 +308,7 @@ void QDevQueryFilePage::SearchByTime(NET_TIME& start, NET_TIME& end)
 {
     const int bound = ui->listChnnlCtrl->count();
     if (ui->chkMultiChnnl->isChecked() && bound == 0) {
-        ShowMessage(Tr("Please select a channel first."));
+        ShowMessage(QObject::tr("Please select a channel first."));
         return;
     }
     int found = 0;
@@ -329,17 +327,17 @@ void QDevQueryFilePage::SearchByTime(NET_TIME& start, NET_TIME& end)
         found = Logic()->m_replay.PlayBackQueryRecordTime(device.lLoginHandle, channel, start, end);
     }
     if (found == 0) {
-        ShowMessage(Tr("No record."));
+        ShowMessage(QObject::tr("No record."));
         return;
     }
     OnQueryByTime(channel, start, end);
     SaveQueryByTimeParam(start, end);
-    ShowMessage(Tr("Query succeeded."));
+    ShowMessage(QObject::tr("Query succeeded."));
 }
 
 void QDevQueryFilePage::OnQueryByTime(int channel, NET_TIME& start, NET_TIME& end)
 {
-    AppendRow(Qt::Checked, start, end, QString(), Tr("By Time"));
+    AppendRow(Qt::Checked, start, end, QString(), QObject::tr("By Time"));
 
     NET_RECORDFILE_INFO record;
     std::memset(&record, 0, sizeof record);
@@ -395,7 +393,7 @@ void QDevQueryFilePage::on_btnAddChnnl_clicked()
             return;
     }
     if (ui->listChnnlCtrl->count() >= MaxBoundChannels) {
-        ShowMessage(Tr("Failed to add the channel !"));
+        ShowMessage(QObject::tr("Failed to add the channel !"));
         return;
     }
     auto* entry = new QListWidgetItem(
@@ -448,7 +446,7 @@ void QDevQueryFilePage::on_btnPlay_clicked()
     QRecordPlayChoice choice = QRecordPlayChoice::FromCheckedRows(checked, m_vecRecords);
     switch (choice.kind) {
     case QRecordPlayChoice::NothingChecked:
-        ShowMessage(Tr("Please select record to play"));
+        ShowMessage(QObject::tr("Please select record to play"));
         return;
     case QRecordPlayChoice::ByTimeOnly:
         return;
@@ -495,7 +493,7 @@ void QDevQueryFilePage::on_btnDownload_clicked()
         }
     }
     if (!any)
-        ShowMessage(Tr("Please select record to download!"));
+        ShowMessage(QObject::tr("Please select record to download!"));
 }
 
 void QDevQueryFilePage::ShowMessage(const QString& text)

@@ -32,11 +32,6 @@ const _skinrecordmanage_tag& Skin()
     return Singleton<QSystemInfo>::instance()->sysConfig.skinRecordManage;
 }
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 const QRect kTabWidget(18, 45, 304, 535);
 const QPoint kControlBar(435, 505);
 constexpr int kTimerMs = 1000;
@@ -60,21 +55,21 @@ QRecordManageDlg::QRecordManageDlg(QWidget* parent)
                     skin.RecordMGE_MainSettings_MainWindow_Size, QString());
     setWndMoveable(this, true);
     resize(skinSize());
-    setAccessibleName(Tr("Playback"));
+    setAccessibleName(QObject::tr("Playback"));
 
-    m_pBtnExit = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_Close_Position), Tr("Exit"));
-    m_pBtnExit->setAccessibleName(Tr("Exit"));
+    m_pBtnExit = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_Close_Position), QObject::tr("Exit"));
+    m_pBtnExit->setAccessibleName(QObject::tr("Exit"));
     connect(m_pBtnExit, &QPushButton::clicked, this, &QRecordManageDlg::OnExit);
-    m_pBtnSwitch = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_SizeSwitch_Position), Tr("Switch"));
-    m_pBtnSwitch->setAccessibleName(Tr("Switch"));
+    m_pBtnSwitch = CreateSkinBtn(QCommon::StringToRect(skin.RecordMGE_MainButtons_SizeSwitch_Position), QObject::tr("Switch"));
+    m_pBtnSwitch->setAccessibleName(QObject::tr("Switch"));
     connect(m_pBtnSwitch, &QPushButton::clicked, this, &QRecordManageDlg::OnSwitchSize);
-    CreateTitleLabel(QCommon::StringToRect(skin.RecordMGE_StaticText_TiltleInfo_Position), Tr("Playback"),
+    CreateTitleLabel(QCommon::StringToRect(skin.RecordMGE_StaticText_TiltleInfo_Position), QObject::tr("Playback"),
                      QCommon::StringToColor(skin.RecordMGE_StaticText_TiltleInfo_TextColor));
 
     m_pTabWidget = new QTabWidget(this);
     m_pTabWidget->setGeometry(kTabWidget);
     m_pQueryPage = new QDevQueryFilePage(this);
-    m_pTabWidget->addTab(m_pQueryPage, Tr("DevRecord"));
+    m_pTabWidget->addTab(m_pQueryPage, QObject::tr("DevRecord"));
 
     m_pPaneWall = new QPaneWall(this, PaneCount);
     connect(m_pPaneWall, &QPaneWall::sgnCloseVideo, this, &QRecordManageDlg::on_close_replay);
