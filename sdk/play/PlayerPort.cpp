@@ -394,8 +394,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
     int64_t lastInputUs = monotonicUs();
     int64_t untimedTimestamp = 0;
     int64_t intervalUs = 1000000 / kDefaultRate;
-    bool drained = true;   // nothing fed since the decoder was last drained
-    bool awaitKey = false; // drained with data that followed: what comes before the next key frame cannot decode
+    bool drained = true; // nothing fed since the decoder was last drained (which also waits for a key frame)
     std::vector<uint8_t> chunk;
     std::vector<uint32_t> blocks;
     std::vector<DecodedPicture> pictures;
@@ -416,7 +415,6 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
                 generation = m_generation;
                 untimedTimestamp = 0;
                 drained = true;
-                awaitKey = false;
             }
             chunk.swap(m_incoming);
             blocks.swap(m_incomingBlocks);
@@ -474,21 +472,21 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             if (!got && !live && endOfData && !drained && parser.pendingBytes() == 0) {
                 decoder.drain(pictures);
                 drained = true;
-                awaitKey = true;
             } else if (!got) {
                 // Left-overs that no data have completed for a while can never be shown.
                 if (parser.pendingBytes() > 0 && idleUs >= dropAfterUs)
                     parser.reset();
                 assembling = true;
                 break;
-            } else if (awaitKey && !(unit.framed ? unit.key : StreamParser::beginsKeyFrame(unit.data.data(), unit.data.size()))) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                ++m_framesDropped; // the data went on after their end: this unit's references are gone
-                continue;
             } else {
-                awaitKey = false;
                 const int64_t timestamp = unit.framed ? unit.timestampUs : VideoDecoder::kNoTime;
-                decoder.decode(unit.data.data(), unit.data.size(), timestamp, unit.sendTimeUs, pictures);
+                if (!decoder.decode(unit.data.data(), unit.data.size(), timestamp, unit.sendTimeUs, pictures)) {
+                    // Before the first key frame (joined mid-GOP, or the data went on after their end):
+                    // the unit's references are not there.
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_framesDropped;
+                    continue;
+                }
                 if (unit.frameRate > 0 && unit.frameRate <= 240)
                     intervalUs = 1000000 / int64_t(unit.frameRate);
                 else if (decoder.frameIntervalUs() > 0)

@@ -13,6 +13,28 @@ namespace {
 
 constexpr size_t kMaxUnitsInFlight = 64; // more than any reorder depth
 
+// The kinds of NAL units an Annex B access unit holds.
+struct NalKinds
+{
+    bool sps = false, pps = false, idr = false, slice = false;
+};
+
+NalKinds nalKinds(const uint8_t* data, size_t size)
+{
+    NalKinds kinds;
+    for (size_t i = 0; i + 3 < size; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const int type = data[i + 3] & 0x1f;
+        kinds.sps |= type == 7;
+        kinds.pps |= type == 8;
+        kinds.idr |= type == 5;
+        kinds.slice |= type >= 1 && type <= 5;
+        i += 3;
+    }
+    return kinds;
+}
+
 } // namespace
 
 VideoDecoder::VideoDecoder()
@@ -42,13 +64,30 @@ VideoDecoder::~VideoDecoder()
     avcodec_free_context(&m_context);
 }
 
-void VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs, int64_t sendTimeUs,
+bool VideoDecoder::admits(const uint8_t* data, size_t size)
+{
+    const NalKinds kinds = nalKinds(data, size);
+    const bool sps = m_haveSps || kinds.sps, pps = m_havePps || kinds.pps;
+    if (m_awaitingKey && kinds.slice) {
+        if (!kinds.idr || !sps || !pps)
+            return false;
+        m_awaitingKey = false;
+    }
+    // Parameter sets alone are taken while waiting: the key frame after them may come without its own.
+    m_haveSps = sps;
+    m_havePps = pps;
+    return true;
+}
+
+bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs, int64_t sendTimeUs,
                           std::vector<DecodedPicture>& pictures)
 {
     if (!m_context || !data || size == 0 || size > (64u << 20))
-        return;
+        return false;
+    if (!admits(data, size))
+        return false;
     if (av_new_packet(m_packet, int(size)) < 0)
-        return;
+        return false;
     std::memcpy(m_packet->data, data, size); // av_new_packet zeroes the padding
     if (timestampUs != kNoTime) {
         m_packet->pts = timestampUs;
@@ -59,6 +98,7 @@ void VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs,
     avcodec_send_packet(m_context, m_packet); // a damaged unit is refused; later ones still decode
     av_packet_unref(m_packet);
     receive(pictures);
+    return true;
 }
 
 void VideoDecoder::drain(std::vector<DecodedPicture>& pictures)
@@ -105,6 +145,7 @@ void VideoDecoder::flush()
     if (m_context)
         avcodec_flush_buffers(m_context);
     m_sendTimes.clear();
+    m_awaitingKey = true;
 }
 
 int64_t VideoDecoder::frameIntervalUs() const

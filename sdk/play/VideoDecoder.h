@@ -21,7 +21,9 @@ struct DecodedPicture
 
 // An H.264 decoder over libavcodec (one thread): one access unit in, the pictures it completes out.
 // A unit's timestamp and send time travel through the decoder with it, so that pictures that come out
-// in display order (B-frames) keep their own.
+// in display order (B-frames) keep their own. A stream joined between key frames, and one that goes on
+// after a flush, is decoded from its next IDR picture with its parameter sets: the units before it
+// reference pictures the decoder never had, so they are passed over instead of failing one by one.
 class VideoDecoder
 {
 public:
@@ -33,19 +35,25 @@ public:
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
     bool isOpen() const { return m_context != nullptr; }
-    // Decodes one access unit (timestampUs kNoTime: untimed); appends the pictures it yields.
-    void decode(const uint8_t* data, size_t size, int64_t timestampUs, int64_t sendTimeUs,
+    // Decodes one access unit (timestampUs kNoTime: untimed); appends the pictures it yields. False when
+    // the unit was passed over on the way to a key frame (or could not be taken at all).
+    bool decode(const uint8_t* data, size_t size, int64_t timestampUs, int64_t sendTimeUs,
                 std::vector<DecodedPicture>& pictures);
     // End of the data: appends the pictures the decoder still holds back for reordering, then starts afresh.
     void drain(std::vector<DecodedPicture>& pictures);
-    void flush(); // forget references, e.g. after a jump in the stream
+    void flush(); // forget references, e.g. after a jump in the stream; wait for the next key frame
+    bool awaitingKeyFrame() const { return m_awaitingKey; }
     // The stream's frame interval from its SPS timing, 0 unknown.
     int64_t frameIntervalUs() const;
 
 private:
     void receive(std::vector<DecodedPicture>& pictures);
+    bool admits(const uint8_t* data, size_t size); // the key-frame gate; notes the parameter sets it sees
 
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;
+    bool m_awaitingKey = true;
+    bool m_haveSps = false; // parameter sets the decoder was given (libavcodec keeps them over a flush)
+    bool m_havePps = false;
     std::deque<std::pair<int64_t, int64_t>> m_sendTimes; // (timestamp, send time) of units in the decoder
 };

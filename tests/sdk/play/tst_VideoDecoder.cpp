@@ -9,8 +9,11 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 }
 
+#include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 using TestStream::Unit;
@@ -59,6 +62,18 @@ QList<QByteArray> referenceDecode(const QList<Unit>& units)
     return pictures;
 }
 
+// libavutil's log while a test looks at it: every message of warning level or worse.
+QStringList g_complaints;
+
+void recordComplaint(void*, int level, const char* format, va_list args)
+{
+    if (level > AV_LOG_WARNING)
+        return;
+    char line[1024];
+    vsnprintf(line, sizeof line, format, args);
+    g_complaints << QString::fromUtf8(line).trimmed();
+}
+
 H264Encoder::Options options(const QString& profile, int bFrames, bool pyramid, int fpsNum = 25, int fpsDen = 1)
 {
     H264Encoder::Options o;
@@ -84,6 +99,8 @@ private slots:
     void frameIntervalFromTheStream_data();
     void frameIntervalFromTheStream();
     void flushForgetsHeldPictures();
+    void joinedBetweenKeyFramesStartsAtTheNext_data();
+    void joinedBetweenKeyFramesStartsAtTheNext();
 };
 
 void tst_VideoDecoder::picturesKeepTheirOwnTimes_data()
@@ -179,6 +196,56 @@ void tst_VideoDecoder::flushForgetsHeldPictures()
     decoder.flush();
     decoder.drain(pictures);
     QCOMPARE(pictures.size(), before);
+    for (DecodedPicture& p : pictures)
+        av_frame_free(&p.frame);
+}
+
+void tst_VideoDecoder::joinedBetweenKeyFramesStartsAtTheNext_data()
+{
+    QTest::addColumn<H264Encoder::Options>("settings");
+    QTest::addColumn<bool>("afterFlush"); // joined at open, or going on after a jump
+    QTest::newRow("baseline, at open") << options(QStringLiteral("baseline"), 0, false) << false;
+    QTest::newRow("main, 2 B-frames, at open") << options(QStringLiteral("main"), 2, false) << false;
+    QTest::newRow("baseline, after a flush") << options(QStringLiteral("baseline"), 0, false) << true;
+}
+
+void tst_VideoDecoder::joinedBetweenKeyFramesStartsAtTheNext()
+{
+    QFETCH(H264Encoder::Options, settings);
+    QFETCH(bool, afterFlush);
+    settings.keyInterval = 10;
+    const QList<Unit> units = TestStream::encode(QSize(176, 144), settings, 25);
+    const int key = 10;
+    QVERIFY(units[key].key && !units[4].key);
+
+    VideoDecoder decoder;
+    std::vector<DecodedPicture> pictures;
+    auto feed = [&](const QList<Unit>& part) {
+        int taken = 0;
+        for (const Unit& u : part)
+            taken += decoder.decode(reinterpret_cast<const uint8_t*>(u.data.constData()), size_t(u.data.size()),
+                                    u.timestampUs, 0, pictures) ? 1 : 0;
+        return taken;
+    };
+    if (afterFlush) {
+        feed(units.mid(0, 3));
+        decoder.drain(pictures);
+        for (DecodedPicture& p : pictures)
+            av_frame_free(&p.frame);
+        pictures.clear();
+    }
+    g_complaints.clear();
+    av_log_set_callback(recordComplaint);
+    const int taken = feed(units.mid(4));
+    decoder.drain(pictures);
+    av_log_set_callback(av_log_default_callback);
+
+    QVERIFY2(g_complaints.isEmpty(), qPrintable(g_complaints.join(QLatin1Char('\n'))));
+    QCOMPARE(taken, units.size() - key);
+    const QList<QByteArray> reference = referenceDecode(units.mid(key));
+    QCOMPARE(int(pictures.size()), reference.size());
+    QCOMPARE(pictures.front().timestampUs, units[key].timestampUs);
+    QVERIFY(planes(pictures.front().frame) == reference.front());
     for (DecodedPicture& p : pictures)
         av_frame_free(&p.frame);
 }
