@@ -2,10 +2,11 @@
 
 #include "PlaneReducer.h"
 
-#include <initializer_list>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -25,21 +26,44 @@ void PictureScaler::reset()
     sws_freeContext(m_context);
     m_context = nullptr;
     m_key = Key();
-    m_reduction = 1;
+    m_placement = PicturePlacement();
+    m_bytesPerPixel = 0;
     av_frame_free(&m_reduced);
 }
 
-int PictureScaler::exactReduction(int srcWidth, int srcHeight, int srcFormat, int dstWidth, int dstHeight,
-                                  bool smooth)
+bool PictureScaler::prepare(const Key& key)
 {
-    // The chroma planes must shrink exactly too (an even target).
-    if (smooth || (srcFormat != AV_PIX_FMT_YUV420P && srcFormat != AV_PIX_FMT_YUVJ420P) || dstWidth <= 0 ||
-        dstHeight <= 0 || dstWidth % 2 || dstHeight % 2)
-        return 1;
-    for (const int factor : {2, 4})
-        if (srcWidth == factor * dstWidth && srcHeight == factor * dstHeight)
-            return factor;
-    return 1;
+    reset();
+    const AVPixFmtDescriptor* out = av_pix_fmt_desc_get(AVPixelFormat(key.dstFormat));
+    if (!out || !sws_isSupportedInput(AVPixelFormat(key.srcFormat)) ||
+        !sws_isSupportedOutput(AVPixelFormat(key.dstFormat)))
+        return false;
+    const PicturePlacement placement =
+        PicturePlacement::of(key.srcWidth, key.srcHeight, key.srcFormat, key.dstWidth, key.dstHeight, key.smooth);
+    int srcWidth = key.srcWidth, srcHeight = key.srcHeight;
+    if (placement.reduction > 1) {
+        m_reduced = av_frame_alloc();
+        if (!m_reduced)
+            return false;
+        m_reduced->format = key.srcFormat;
+        m_reduced->width = srcWidth = placement.width;
+        m_reduced->height = srcHeight = placement.height;
+        if (av_frame_get_buffer(m_reduced, 0) < 0) {
+            reset();
+            return false;
+        }
+    }
+    m_context = sws_getContext(srcWidth, srcHeight, AVPixelFormat(key.srcFormat), placement.width, placement.height,
+                               AVPixelFormat(key.dstFormat), placement.filter, nullptr, nullptr, nullptr);
+    if (!m_context) {
+        reset();
+        return false;
+    }
+    m_key = key;
+    m_placement = placement;
+    m_bytesPerPixel = av_get_padded_bits_per_pixel(out) / 8;
+    ++m_made;
+    return true;
 }
 
 void PictureScaler::reducePlanes(const AVFrame* picture)
@@ -51,7 +75,22 @@ void PictureScaler::reducePlanes(const AVFrame* picture)
         const int dstWidth = (m_reduced->width + shift) >> shift;
         const int dstHeight = (m_reduced->height + shift) >> shift;
         PlaneReducer::reduce(picture->data[plane], picture->linesize[plane], srcWidth, srcHeight,
-                             m_reduced->data[plane], m_reduced->linesize[plane], dstWidth, dstHeight, m_reduction);
+                             m_reduced->data[plane], m_reduced->linesize[plane], dstWidth, dstHeight,
+                             m_placement.reduction);
+    }
+}
+
+void PictureScaler::clearBorders(uint8_t* pixels, int stride) const
+{
+    const size_t left = size_t(m_placement.x) * size_t(m_bytesPerPixel);
+    const size_t right = size_t(m_key.dstWidth - m_placement.x - m_placement.width) * size_t(m_bytesPerPixel);
+    if (left == 0 && right == 0)
+        return;
+    const size_t drawn = size_t(m_placement.width) * size_t(m_bytesPerPixel);
+    for (int y = 0; y < m_key.dstHeight; ++y) {
+        uint8_t* row = pixels + long(y) * stride;
+        std::memset(row, 0, left);
+        std::memset(row + left + drawn, 0, right);
     }
 }
 
@@ -61,38 +100,12 @@ bool PictureScaler::scale(const AVFrame* picture, AVPixelFormat format, int widt
     if (!picture || picture->width <= 0 || picture->height <= 0 || width <= 0 || height <= 0 || !pixels)
         return false;
     const Key key{picture->width, picture->height, picture->format, format, width, height, smooth};
-    if (!m_context || !(key == m_key)) {
-        reset();
-        if (!sws_isSupportedInput(AVPixelFormat(key.srcFormat)) || !sws_isSupportedOutput(format))
-            return false;
-        const int reduction = exactReduction(key.srcWidth, key.srcHeight, key.srcFormat, width, height, smooth);
-        if (reduction > 1) {
-            m_reduced = av_frame_alloc();
-            if (!m_reduced)
-                return false;
-            m_reduced->format = key.srcFormat;
-            m_reduced->width = width;
-            m_reduced->height = height;
-            if (av_frame_get_buffer(m_reduced, 0) < 0) {
-                reset();
-                return false;
-            }
-        }
-        const int srcWidth = reduction > 1 ? width : key.srcWidth;
-        const int srcHeight = reduction > 1 ? height : key.srcHeight;
-        m_context = sws_getContext(srcWidth, srcHeight, AVPixelFormat(key.srcFormat), width, height, format,
-                                   smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_context) {
-            reset();
-            return false;
-        }
-        m_key = key;
-        m_reduction = reduction;
-        ++m_made;
-    }
-    uint8_t* dst[4] = {pixels, nullptr, nullptr, nullptr};
+    if ((!m_context || !(key == m_key)) && !prepare(key))
+        return false;
+    clearBorders(pixels, stride);
+    uint8_t* dst[4] = {pixels + long(m_placement.x) * m_bytesPerPixel, nullptr, nullptr, nullptr};
     int dstStride[4] = {stride, 0, 0, 0};
-    if (m_reduction > 1) {
+    if (m_placement.reduction > 1) {
         reducePlanes(picture);
         return sws_scale(m_context, m_reduced->data, m_reduced->linesize, 0, m_reduced->height, dst, dstStride) > 0;
     }

@@ -1,6 +1,7 @@
-// The scaler must give what a one-off libswscale conversion gives, and make a context only when the
-// picture or the target changes.
+// The scaler must give what a one-off libswscale conversion into the columns the picture is drawn in
+// gives, and make a context only when the picture or the target changes.
 #include "PictureScaler.h"
+#include "ReferenceConversion.h"
 #include "TestStream.h"
 
 #include <QGuiApplication>
@@ -59,20 +60,6 @@ int bytesPerPixel(AVPixelFormat format)
     return format == AV_PIX_FMT_BGR0 ? 4 : 2;
 }
 
-QByteArray reference(const AVFrame* picture, AVPixelFormat format, const QSize& size, bool smooth)
-{
-    const int stride = size.width() * bytesPerPixel(format);
-    QByteArray out(stride * size.height(), '\0');
-    SwsContext* sws = sws_getContext(picture->width, picture->height, AVPixelFormat(picture->format), size.width(),
-                                     size.height(), format, smooth ? SWS_BICUBIC : SWS_FAST_BILINEAR, nullptr, nullptr,
-                                     nullptr);
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.data()), nullptr, nullptr, nullptr};
-    int dstStride[4] = {stride, 0, 0, 0};
-    sws_scale(sws, picture->data, picture->linesize, 0, picture->height, dst, dstStride);
-    sws_freeContext(sws);
-    return out;
-}
-
 QByteArray scaled(PictureScaler& scaler, const AVFrame* picture, AVPixelFormat format, const QSize& size, bool smooth)
 {
     const int stride = size.width() * bytesPerPixel(format);
@@ -84,6 +71,8 @@ QByteArray scaled(PictureScaler& scaler, const AVFrame* picture, AVPixelFormat f
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(ReferenceConversion::Drawn)
 
 class tst_PictureScaler : public QObject
 {
@@ -102,10 +91,35 @@ void tst_PictureScaler::matchesAOneOffConversion_data()
     QTest::addColumn<QSize>("target");
     QTest::addColumn<int>("format");
     QTest::addColumn<bool>("smooth");
-    QTest::newRow("CIF to a pane, 32 bit") << QSize(352, 288) << QSize(480, 270) << int(AV_PIX_FMT_BGR0) << false;
-    QTest::newRow("CIF to a pane, smooth") << QSize(352, 288) << QSize(480, 270) << int(AV_PIX_FMT_BGR0) << true;
-    QTest::newRow("own size, 16 bit") << QSize(352, 288) << QSize(352, 288) << int(AV_PIX_FMT_RGB565LE) << false;
-    QTest::newRow("720p down, odd width") << QSize(1280, 720) << QSize(333, 187) << int(AV_PIX_FMT_BGR0) << false;
+    QTest::addColumn<ReferenceConversion::Drawn>("drawn");
+    using D = ReferenceConversion::Drawn;
+    const int bgr = AV_PIX_FMT_BGR0;
+    QTest::newRow("CIF enlarged, 32 bit") << QSize(352, 288) << QSize(480, 270) << bgr << false
+                                          << D{0, 480, SWS_AREA, false};
+    QTest::newRow("CIF enlarged, smooth") << QSize(352, 288) << QSize(480, 270) << bgr << true
+                                          << D{0, 480, SWS_BICUBIC, false};
+    QTest::newRow("own size, 16 bit") << QSize(352, 288) << QSize(352, 288) << int(AV_PIX_FMT_RGB565LE) << false
+                                      << D{0, 352, SWS_AREA, false};
+    // Widths off the multiples of 8: drawn narrower, centred.
+    QTest::newRow("720p down, odd width") << QSize(1280, 720) << QSize(333, 187) << bgr << false
+                                          << D{2, 328, SWS_AREA, false};
+    QTest::newRow("720p down, odd width, smooth") << QSize(1280, 720) << QSize(333, 187) << bgr << true
+                                                  << D{2, 328, SWS_BICUBIC, false};
+    QTest::newRow("D1 to a 16-pane wall's pane") << QSize(704, 576) << QSize(425, 213) << bgr << false
+                                                 << D{0, 424, SWS_AREA, false};
+    QTest::newRow("D1 to 7 columns over") << QSize(704, 576) << QSize(319, 200) << int(AV_PIX_FMT_RGB565LE) << false
+                                          << D{3, 312, SWS_AREA, false};
+    QTest::newRow("narrow target") << QSize(176, 144) << QSize(6, 4) << bgr << false << D{0, 6, SWS_AREA, false};
+    // Exactly half: the planes are averaged and converted at the same size.
+    QTest::newRow("D1 halved") << QSize(704, 576) << QSize(352, 288) << bgr << false << D{0, 352, SWS_AREA, true};
+    QTest::newRow("D1 halved, one column over") << QSize(704, 576) << QSize(353, 288) << bgr << false
+                                                << D{0, 352, SWS_AREA, true};
+    QTest::newRow("D1 halved, smooth") << QSize(704, 576) << QSize(352, 288) << bgr << true
+                                       << D{0, 352, SWS_BICUBIC, false};
+    QTest::newRow("a quarter: one pass") << QSize(1280, 720) << QSize(320, 180) << bgr << false
+                                         << D{0, 320, SWS_AREA, false};
+    QTest::newRow("half to an odd height: one pass") << QSize(706, 578) << QSize(353, 289) << bgr << false
+                                                     << D{0, 352, SWS_AREA, false};
 }
 
 void tst_PictureScaler::matchesAOneOffConversion()
@@ -114,13 +128,19 @@ void tst_PictureScaler::matchesAOneOffConversion()
     QFETCH(QSize, target);
     QFETCH(int, format);
     QFETCH(bool, smooth);
+    QFETCH(ReferenceConversion::Drawn, drawn);
     const std::vector<Frame>& pictures = frames(source);
     QVERIFY(pictures.size() >= 3);
     PictureScaler scaler;
-    // Every picture through the same context, as the player draws a stream.
-    for (const Frame& f : pictures)
-        QCOMPARE(scaled(scaler, f.get(), AVPixelFormat(format), target, smooth),
-                 reference(f.get(), AVPixelFormat(format), target, smooth));
+    const int stride = target.width() * bytesPerPixel(AVPixelFormat(format));
+    // Every picture through the same context, as the player draws a stream; the borders are cleared
+    // also where the pixels held something else.
+    for (const Frame& f : pictures) {
+        QByteArray out(stride * target.height(), '\x5a');
+        QVERIFY(scaler.scale(f.get(), AVPixelFormat(format), target.width(), target.height(), smooth,
+                             reinterpret_cast<uint8_t*>(out.data()), stride));
+        QCOMPARE(out, ReferenceConversion::convert(f.get(), AVPixelFormat(format), target, drawn, stride));
+    }
 }
 
 void tst_PictureScaler::makesAContextOnlyWhenSomethingChanges()

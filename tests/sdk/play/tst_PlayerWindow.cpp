@@ -1,4 +1,5 @@
 // Drawing into real windows (run under Xvfb): the grabbed window must show the decoded picture.
+#include "ReferenceConversion.h"
 #include "TestStream.h"
 
 #include <kelmplay.h>
@@ -19,47 +20,21 @@ namespace {
 
 constexpr int32_t kPort = 7;
 
-// A picture converted to 32-bit RGB at a size with libswscale: in one pass with fast bilinear scaling,
-// as the player scales in general; or, for an exact reduction, each plane reduced by averaging whole
-// blocks and then converted at the same size. The rows have room to spare (libswscale may leave the
-// last pixels of a row that has none unwritten).
-QImage converted(const AVFrame* frame, const QSize& size, bool area)
+using Drawn = ReferenceConversion::Drawn;
+
+// A picture converted as a pane of a size should show it. The rows have room to spare (libswscale may
+// leave the last pixels of a row that has none unwritten).
+QImage converted(const AVFrame* frame, const QSize& size, const Drawn& drawn)
 {
-    AVFrame* reduced = nullptr;
-    if (area) {
-        reduced = av_frame_alloc();
-        reduced->format = frame->format;
-        reduced->width = size.width();
-        reduced->height = size.height();
-        av_frame_get_buffer(reduced, 0);
-        const int factor = frame->width / size.width();
-        for (int plane = 0; plane < 3; ++plane) {
-            const int shift = plane == 0 ? 0 : 1;
-            for (int y = 0; y < (size.height() >> shift); ++y)
-                for (int x = 0; x < (size.width() >> shift); ++x) {
-                    int sum = 0;
-                    for (int dy = 0; dy < factor; ++dy)
-                        for (int dx = 0; dx < factor; ++dx)
-                            sum += frame->data[plane][(y * factor + dy) * frame->linesize[plane] + x * factor + dx];
-                    reduced->data[plane][y * reduced->linesize[plane] + x] =
-                        uint8_t((sum + factor * factor / 2) / (factor * factor));
-                }
-        }
-        frame = reduced;
-    }
-    QImage padded(QSize((size.width() + 15) & ~15, size.height()), QImage::Format_RGB32);
-    SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), size.width(),
-                                     size.height(), AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    uint8_t* dst[4] = {padded.bits(), nullptr, nullptr, nullptr};
-    int stride[4] = {int(padded.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
-    sws_freeContext(sws);
-    av_frame_free(&reduced);
-    return padded.copy(QRect(QPoint(0, 0), size));
+    const int stride = ((size.width() + 15) & ~15) * 4;
+    const QByteArray pixels = ReferenceConversion::convert(frame, AV_PIX_FMT_BGR0, size, drawn, stride);
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), size.width(), size.height(), stride,
+                  QImage::Format_RGB32)
+        .copy();
 }
 
 // The last picture of a stream, decoded and converted to a size.
-QImage decodedPicture(const QList<Unit>& units, const QSize& size, bool area = false)
+QImage decodedPicture(const QList<Unit>& units, const QSize& size, const Drawn& drawn)
 {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
@@ -75,7 +50,7 @@ QImage decodedPicture(const QList<Unit>& units, const QSize& size, bool area = f
         avcodec_send_packet(ctx, packet);
         av_packet_unref(packet);
         while (avcodec_receive_frame(ctx, frame) == 0)
-            image = converted(frame, size, area);
+            image = converted(frame, size, drawn);
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -133,7 +108,13 @@ public:
     }
 };
 
+// How the 352x288 test stream is drawn in a pane of its own size and in one of 480x360.
+const Drawn kOwnSize{0, 352, SWS_AREA, false};
+const Drawn kEnlarged480{0, 480, SWS_AREA, false};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ReferenceConversion::Drawn)
 
 class tst_PlayerWindow : public QObject
 {
@@ -184,23 +165,25 @@ void tst_PlayerWindow::drawsTheDecodedPicture_data()
 {
     QTest::addColumn<QSize>("pictureSize");
     QTest::addColumn<QSize>("paneSize");
-    QTest::addColumn<bool>("exactReduction");
-    QTest::newRow("picture's own size") << QSize(352, 288) << QSize(352, 288) << false;
-    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << false;
-    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << false;
-    // Every column drawn, also the last ones of a row as wide as the picture.
-    QTest::newRow("own size, width 706") << QSize(706, 288) << QSize(706, 288) << false;
-    QTest::newRow("own size, width 642") << QSize(642, 240) << QSize(642, 240) << false;
-    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << true;
-    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << true;
-    QTest::newRow("half to an odd size: scaled") << QSize(706, 578) << QSize(353, 289) << false;
+    QTest::addColumn<Drawn>("drawn");
+    QTest::newRow("picture's own size") << QSize(352, 288) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, false};
+    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << Drawn{0, 200, SWS_AREA, false};
+    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << Drawn{0, 704, SWS_AREA, false};
+    // Widths off the multiples of 8 are drawn a little narrower, centred on black.
+    QTest::newRow("own size, width 706") << QSize(706, 288) << QSize(706, 288) << Drawn{1, 704, SWS_AREA, false};
+    QTest::newRow("own size, width 642") << QSize(642, 240) << QSize(642, 240) << Drawn{1, 640, SWS_AREA, false};
+    QTest::newRow("D1 in a 16-pane wall") << QSize(704, 576) << QSize(429, 213) << Drawn{2, 424, SWS_AREA, false};
+    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, true};
+    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << Drawn{0, 320, SWS_AREA, false};
+    QTest::newRow("half to an odd size: scaled") << QSize(706, 578) << QSize(353, 289)
+                                                 << Drawn{0, 352, SWS_AREA, false};
 }
 
 void tst_PlayerWindow::drawsTheDecodedPicture()
 {
     QFETCH(QSize, pictureSize);
     QFETCH(QSize, paneSize);
-    QFETCH(bool, exactReduction);
+    QFETCH(Drawn, drawn);
     const QList<Unit> units = pictureSize == QSize(352, 288)
                                   ? m_units
                                   : TestStream::encode(pictureSize, 25, 5, QStringLiteral("Gate 1"));
@@ -209,7 +192,7 @@ void tst_PlayerWindow::drawsTheDecodedPicture()
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     startPlaying(pane, units);
-    const QImage expected = decodedPicture(units, paneSize, exactReduction);
+    const QImage expected = decodedPicture(units, paneSize, drawn);
     QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
@@ -222,7 +205,7 @@ void tst_PlayerWindow::followsTheWindowsSize()
     startPlaying(pane, m_units);
     // No new pictures come: the player redraws the last one at the new size.
     pane.resize(480, 360);
-    const QImage expected = decodedPicture(m_units, QSize(480, 360));
+    const QImage expected = decodedPicture(m_units, QSize(480, 360), kEnlarged480);
     QTRY_VERIFY(shows(pane, expected));
     QCOMPARE(PLAY_RefreshPlay(kPort), 1);
     QTRY_VERIFY(shows(pane, expected));
@@ -248,7 +231,7 @@ void tst_PlayerWindow::followsResizesWhilePlaying()
         QTest::qWait(15);
     }
     QTRY_COMPARE_WITH_TIMEOUT(PLAY_GetBufferValue(kPort, PLAY_BUF_VIDEO_RENDER), 0u, 10000);
-    const QImage expected = decodedPicture(units, QSize(480, 360));
+    const QImage expected = decodedPicture(units, QSize(480, 360), kEnlarged480);
     QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
@@ -260,7 +243,7 @@ void tst_PlayerWindow::redrawsWhenUncovered()
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     startPlaying(pane, m_units);
-    const QImage expected = decodedPicture(m_units, QSize(352, 288));
+    const QImage expected = decodedPicture(m_units, QSize(352, 288), kOwnSize);
     QTRY_VERIFY(shows(pane, expected));
 
     QWidget cover;
@@ -280,7 +263,7 @@ void tst_PlayerWindow::stopRemovesThePicture()
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     startPlaying(pane, m_units);
-    QTRY_VERIFY(shows(pane, decodedPicture(m_units, QSize(352, 288))));
+    QTRY_VERIFY(shows(pane, decodedPicture(m_units, QSize(352, 288), kOwnSize)));
     QCOMPARE(PLAY_Stop(kPort), 1);
     // Qt's own painting of the pane is visible again.
     QTRY_COMPARE(grab(pane).pixel(176, 144), qRgb(255, 0, 255));

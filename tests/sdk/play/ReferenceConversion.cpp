@@ -1,0 +1,52 @@
+#include "ReferenceConversion.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace ReferenceConversion {
+
+namespace {
+
+AVFrame* halvedPlanes(const AVFrame* frame)
+{
+    AVFrame* reduced = av_frame_alloc();
+    reduced->format = frame->format;
+    reduced->width = frame->width / 2;
+    reduced->height = frame->height / 2;
+    av_frame_get_buffer(reduced, 0);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        for (int y = 0; y < (reduced->height >> shift); ++y)
+            for (int x = 0; x < (reduced->width >> shift); ++x) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += frame->data[plane][(y * 2 + dy) * frame->linesize[plane] + x * 2 + dx];
+                reduced->data[plane][y * reduced->linesize[plane] + x] = uint8_t((sum + 2) / 4);
+            }
+    }
+    return reduced;
+}
+
+} // namespace
+
+QByteArray convert(const AVFrame* picture, AVPixelFormat format, const QSize& pane, const Drawn& drawn, int stride)
+{
+    QByteArray out(stride * pane.height(), '\0');
+    AVFrame* reduced = drawn.halved ? halvedPlanes(picture) : nullptr;
+    const AVFrame* source = reduced ? reduced : picture;
+    const int bytesPerPixel = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(format)) / 8;
+    SwsContext* sws = sws_getContext(source->width, source->height, AVPixelFormat(source->format), drawn.width,
+                                     pane.height(), format, drawn.filter, nullptr, nullptr, nullptr);
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.data()) + drawn.x * bytesPerPixel, nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
+    sws_scale(sws, source->data, source->linesize, 0, source->height, dst, dstStride);
+    sws_freeContext(sws);
+    av_frame_free(&reduced);
+    return out;
+}
+
+} // namespace ReferenceConversion
