@@ -1,63 +1,58 @@
-// Sixteen live panes of 352x288 opened through the logic (QZorvLogic::RealPlay) on sixteen channels of
-// one devsim device, decoded and drawn by the player on an Xvfb of the bench's own.
+// Live streams through the logic into the real main window's panes, per layout, against mpv and ffplay:
 //
-//   bench_live_logic [--seconds 50] [--size d1] [--panes 16] [--devsim PATH]
+//   bench_live_logic [--seconds 10] [--sizes d1,720p] [--layouts 1,4,9,16] [--windows max,normal]
+//                    [--stall-ms 1000] [--no-peers] [--devsim PATH]
 //
-// After a warm-up that records ten seconds of each stream from its first key frame, it measures, over
-// the same seconds and at the same time as the players: per pane the player's CPU (its port thread and
-// the data callback on the SDK's thread, which is the logic's fan-out and PLAY_InputData) against plain
-// libavcodec decode loops of the same stream paced at the stream's rate (the bare decode, and the same
-// converting each picture to RGB at the pane's size); frames shown and dropped; the latency from devsim's
-// send time to the drawing (p50, p99, max). The last lines give the whole process's CPU per stream and
-// the X server's, and whether the player stays within 1.5x the bare decode. Each stream's data callback
-// is the logic's own, behind a shim that records and times it.
-#include "NamedThread.h"
+// For every stream size, window size (maximised on 1920x1080, or the window's normal size) and layout the
+// client runs in a process of its own (LiveClient: the real main window, its pane wall switched to the
+// layout, every pane opened with OpenReal on a channel of one devsim device) on an Xvfb of its own, so that
+// its whole process and its X server are counted. In the same seconds, on the same stream (recorded from
+// devsim at the start, put into Matroska) and into a window of the size of the client's pane 0, mpv and
+// ffplay play as peers, each with an Xvfb of its own, and a plain libavcodec decode paced at the stream's
+// rate gives the bare decode. Per layout it prints ms of CPU per second per stream for the client (process
+// plus X server, divided by the panes), the bare decode, mpv and ffplay (client plus X server), the ratios,
+// and the send-to-show latency (p50, p99 outside the stall, how long after the stall it stayed high).
+#include "BenchAppDir.h"
+#include "LatencyStats.h"
+#include "LiveClient.h"
+#include "PeerPlayer.h"
 #include "PlainDecoder.h"
 #include "PrivateXServer.h"
-#include "QSystemInfo.h"
-#include "QZorvLogic.h"
-#include "Singleton.h"
+#include "ProcessCpu.h"
 
 #include <kelmnetsdk.h>
 #include <kelmplay.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QGridLayout>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
+#include <QThread>
 
-#include <sys/resource.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <thread>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kFps = 25; // devsim's rate
 constexpr int kRecordFrames = 10 * kFps;
-constexpr quint32 kDev = 1;
-constexpr double kBareDecodeTarget = 1.5; // player per pane / bare decode
-const QSize kPaneSize(352, 288);
-
-int64_t threadCpuNs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
+constexpr int kWarmSeconds = 4;
+constexpr double kPeerTarget = 0.5;       // the client per stream / mpv's
+constexpr double kBareDecodeTarget = 1.5; // 16 D1 panes at the 16-pane size, per stream / bare decode
+constexpr double kP99TargetMs = 100;
+constexpr double kRecoveryTargetMs = 1000;
 
 int64_t wallUs()
 {
@@ -66,322 +61,380 @@ int64_t wallUs()
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-double processCpu()
+double rate(std::optional<double> from, std::optional<double> to, double seconds)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return from && to && seconds > 0 ? (*to - *from) / seconds : 0;
 }
 
-// One SDK stream: what arrived of it from its first key frame, for the plain decode loops, and the CPU
-// time its data callback took.
+// The first seconds of a stream from its first key frame, as the SDK delivers it.
 struct Recording
 {
     std::mutex mutex;
     std::vector<QByteArray> units;
-    int64_t callbackCpuNs = 0;
 };
 
-bool isKeyFrame(const uint8_t* data, uint32_t size)
+void onRecord(int32_t, uint32_t, uint8_t* data, uint32_t size, uintptr_t user)
 {
-    PLAY_FRAME_HEADER header{};
-    if (size < sizeof header)
-        return false;
-    std::memcpy(&header, data, sizeof header);
-    return header.magic == PLAY_FRAME_MAGIC && (header.flags & PLAY_FRAME_KEY) != 0;
-}
-
-std::mutex g_recordingsMutex;
-std::map<int32_t, std::unique_ptr<Recording>> g_recordings;
-
-Recording* recordingOf(int32_t handle)
-{
-    std::lock_guard<std::mutex> lock(g_recordingsMutex);
-    auto& recording = g_recordings[handle];
-    if (!recording)
-        recording = std::make_unique<Recording>();
-    return recording.get();
-}
-
-// The logic's own data callback, with the first seconds of each stream kept for the decode floor.
-void onData(int32_t handle, uint32_t dataType, uint8_t* data, uint32_t size, uintptr_t user)
-{
-    const int64_t before = threadCpuNs();
-    QZorvLogic::RealDataCallBack(handle, dataType, data, size, 0);
-    const int64_t spent = threadCpuNs() - before;
-
     auto* recording = reinterpret_cast<Recording*>(user);
+    PLAY_FRAME_HEADER header{};
+    const bool key = size >= sizeof header && (std::memcpy(&header, data, sizeof header), true) &&
+                     header.magic == PLAY_FRAME_MAGIC && (header.flags & PLAY_FRAME_KEY) != 0;
     std::lock_guard<std::mutex> lock(recording->mutex);
-    recording->callbackCpuNs += spent;
-    if (recording->units.size() < size_t(kRecordFrames) && (!recording->units.empty() || isKeyFrame(data, size)))
+    if (recording->units.size() < size_t(kRecordFrames) && (!recording->units.empty() || key))
         recording->units.push_back(PlainDecoder::annexB(data, size));
 }
 
-QDecoderChannelInfo liveSlot(QZorvLogic& logic, int pane)
+std::vector<QByteArray> record(int devicePort)
 {
-    QWndOpenInfo info;
-    logic.GetRealPlayWndOpenInfo(pane, info);
-    return info.channels[0];
+    NET_LOGIN_REPLY reply{};
+    int32_t error = 0;
+    const int32_t login = CLIENT_LoginEx("127.0.0.1", devicePort, "admin", "admin", 0, nullptr, &reply, &error);
+    if (!login)
+        return {};
+    Recording recording;
+    const int32_t handle = CLIENT_RealPlayEx(login, 0, 0, 0);
+    if (handle)
+        CLIENT_SetRealDataCallBack(handle, onRecord, reinterpret_cast<uintptr_t>(&recording));
+    const int64_t until = wallUs() + 40 * 1000000;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(recording.mutex);
+            if (!handle || recording.units.size() >= size_t(kRecordFrames) || wallUs() > until)
+                break;
+        }
+        QThread::msleep(50);
+    }
+    if (handle)
+        CLIENT_StopRealPlay(handle);
+    CLIENT_Logout(login);
+    return recording.units;
 }
 
-double percentile(std::vector<int32_t> v, double p)
+// The recorded stream as a file the peers play: Matroska (looping a raw elementary stream keeps mpv's
+// demuxer busy all the time), or the raw stream when ffmpeg cannot put it there.
+QString peerFile(const QString& dir, const QString& name, const std::vector<QByteArray>& units)
 {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))] / 1000.0;
+    const QString raw = QDir(dir).filePath(name + QStringLiteral(".h264"));
+    QFile f(raw);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    for (const QByteArray& unit : units)
+        f.write(unit);
+    f.close();
+    const QString muxed = PeerPlayer::remux(raw, kFps);
+    return muxed.isEmpty() ? raw : muxed;
+}
+
+// The next line of the client that starts with prefix (its words after it); empty when it ends or times out.
+QStringList waitLine(QProcess& client, const QString& prefix, int timeoutMs)
+{
+    const int64_t until = wallUs() + int64_t(timeoutMs) * 1000;
+    while (wallUs() < until) {
+        while (client.canReadLine()) {
+            const QString line = QString::fromUtf8(client.readLine()).trimmed();
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+        if (client.state() == QProcess::NotRunning)
+            return {};
+        client.waitForReadyRead(100);
+    }
+    return {};
+}
+
+struct Peer
+{
+    std::unique_ptr<PeerPlayer> player;
+    std::optional<double> client0, server0;
+    double cpu = 0; // client + X server, seconds per second
+
+    void start(PeerPlayer::Kind kind, const QString& file, const QSize& size)
+    {
+        if (file.isEmpty() || !PeerPlayer::installed(kind))
+            return;
+        player = std::make_unique<PeerPlayer>(kind, file, size);
+        if (!player->start())
+            player.reset();
+    }
+    void begin()
+    {
+        if (player) {
+            client0 = player->clientCpuSeconds();
+            server0 = player->serverCpuSeconds();
+        }
+    }
+    void end(double seconds)
+    {
+        if (player)
+            cpu = rate(client0, player->clientCpuSeconds(), seconds) + rate(server0, player->serverCpuSeconds(), seconds);
+    }
+    bool measured() const { return player && cpu > 0; }
+};
+
+struct Case
+{
+    QString size;
+    bool maximised = true;
+    int layout = 16;
+};
+
+struct Row
+{
+    Case what;
+    bool ran = false;
+    QSize pane, smallest, largest;
+    double client = 0, xserver = 0, bare = 0; // seconds per second: the client's whole, per stream
+    Peer mpv, ffplay;
+    double p50 = 0, p99 = 0, recovery = 0;
+    quint64 shown = 0, dropped = 0;
+
+    double ours() const { return client + xserver; }
+};
+
+struct Setup
+{
+    QString buildAppDir;
+    QString self;
+    int seconds = 10;
+    int stallMs = 1000;
+    bool peers = true;
+};
+
+Row run(const Case& what, int devicePort, const std::vector<QByteArray>& units, const QString& file,
+        const Setup& setup)
+{
+    Row row;
+    row.what = what;
+    PrivateXServer xserver;
+    if (!xserver.start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return row;
+    }
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), xserver.display());
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(setup.self, {QStringLiteral("--client"), QStringLiteral("--port"), QString::number(devicePort),
+                              QStringLiteral("--layout"), QString::number(what.layout), QStringLiteral("--window"),
+                              what.maximised ? QStringLiteral("max") : QStringLiteral("normal"),
+                              QStringLiteral("--warm"), QString::number(kWarmSeconds), QStringLiteral("--seconds"),
+                              QString::number(setup.seconds), QStringLiteral("--stall-ms"),
+                              QString::number(setup.stallMs)});
+    const QStringList panes = waitLine(client, QStringLiteral("panes "), 120000);
+    if (panes.size() < 7) {
+        std::fprintf(stderr, "%s: the client did not open its panes\n", qPrintable(what.size));
+        client.kill();
+        client.waitForFinished(5000);
+        return row;
+    }
+    row.pane = QSize(panes[1].toInt(), panes[2].toInt());
+    row.smallest = QSize(panes[3].toInt(), panes[4].toInt());
+    row.largest = QSize(panes[5].toInt(), panes[6].toInt());
+    if (setup.peers) {
+        row.mpv.start(PeerPlayer::Kind::Mpv, file, row.pane);
+        row.ffplay.start(PeerPlayer::Kind::Ffplay, file, row.pane);
+    }
+    if (waitLine(client, QStringLiteral("window"), 60000).isEmpty() && client.state() == QProcess::NotRunning) {
+        std::fprintf(stderr, "%s: the client ended early\n", qPrintable(what.size));
+        return row;
+    }
+    const pid_t pid = pid_t(client.processId());
+    const int64_t startUs = wallUs();
+    const std::optional<double> client0 = processCpuSeconds(pid), x0 = xserver.cpuSeconds();
+    row.mpv.begin();
+    row.ffplay.begin();
+    std::atomic<bool> stopFloor{false};
+    std::thread floor([&] { row.bare = PlainDecoder::pacedUntil(units, kFps, QSize(), stopFloor); });
+
+    const QStringList result = waitLine(client, QStringLiteral("result "), (setup.seconds + 60) * 1000);
+    const double elapsed = double(wallUs() - startUs) / 1e6;
+    const std::optional<double> client1 = processCpuSeconds(pid), x1 = xserver.cpuSeconds();
+    row.mpv.end(elapsed);
+    row.ffplay.end(elapsed);
+    stopFloor = true;
+    floor.join();
+    client.write("quit\n");
+    client.waitForFinished(30000);
+    if (result.size() < 5)
+        return row;
+    row.ran = client0 && client1;
+    row.client = rate(client0, client1, elapsed) / what.layout;
+    row.xserver = rate(x0, x1, elapsed) / what.layout;
+    row.p50 = result[0].toDouble();
+    row.p99 = result[1].toDouble();
+    row.recovery = result[2].toDouble();
+    row.shown = result[3].toULongLong();
+    row.dropped = result[4].toULongLong();
+    return row;
+}
+
+QString ratio(double a, double b)
+{
+    return b > 0 ? QString::number(a / b, 'f', 2) : QStringLiteral("n/a");
+}
+
+QString ms(double seconds, bool measured = true)
+{
+    return measured ? QString::number(seconds * 1000, 'f', 1) : QStringLiteral("n/a");
+}
+
+void print(const std::vector<Row>& rows, const Setup& setup)
+{
+    std::printf("%d s measured per layout, peers and the bare decode at the same time; ms of CPU per second per "
+                "stream; client = its whole process + its X server, per pane\n", setup.seconds);
+    std::printf("%-5s %-6s %3s %-9s %7s %7s %6s %7s %7s %7s %6s %6s %6s %6s %6s %6s %7s %7s\n", "size", "window",
+                "n", "pane", "client", "(proc", "X)", "bare", "mpv", "ffplay", "/bare", "/mpv", "/ffpl", "p50", "p99",
+                "recov", "shown", "dropped");
+    bool allMet = true;
+    QStringList failures;
+    for (const Row& r : rows) {
+        const QString window = r.what.maximised ? QStringLiteral("max") : QStringLiteral("normal");
+        const QString pane = r.smallest == r.largest
+                                 ? QStringLiteral("%1x%2").arg(r.pane.width()).arg(r.pane.height())
+                                 : QStringLiteral("%1x%2*").arg(r.pane.width()).arg(r.pane.height());
+        std::printf("%-5s %-6s %3d %-9s %7s %7s %6s %7s %7s %7s %6s %6s %6s %6.1f %6.1f %6.0f %7llu %7llu\n",
+                    qPrintable(r.what.size), qPrintable(window), r.what.layout, qPrintable(pane),
+                    qPrintable(ms(r.ours(), r.ran)), qPrintable(ms(r.client, r.ran)), qPrintable(ms(r.xserver, r.ran)),
+                    qPrintable(ms(r.bare)), qPrintable(ms(r.mpv.cpu, r.mpv.measured())),
+                    qPrintable(ms(r.ffplay.cpu, r.ffplay.measured())), qPrintable(ratio(r.ours(), r.bare)),
+                    qPrintable(ratio(r.ours(), r.mpv.cpu)), qPrintable(ratio(r.ours(), r.ffplay.cpu)), r.p50, r.p99,
+                    r.recovery, r.shown, r.dropped);
+        const QString name = QStringLiteral("%1 %2 %3").arg(r.what.size, window).arg(r.what.layout);
+        auto check = [&](bool met, const QString& what) {
+            if (!met) {
+                allMet = false;
+                failures << name + QStringLiteral(": ") + what;
+            }
+        };
+        check(r.ran, QStringLiteral("not measured"));
+        if (!r.ran)
+            continue;
+        if (setup.peers)
+            check(r.mpv.measured() && r.ours() <= kPeerTarget * r.mpv.cpu, QStringLiteral("client > %1x mpv").arg(kPeerTarget));
+        if (r.what.size == QLatin1String("d1") && r.what.layout == 16)
+            check(r.bare > 0 && r.ours() <= kBareDecodeTarget * r.bare,
+                  QStringLiteral("client > %1x bare decode").arg(kBareDecodeTarget));
+        check(r.p99 < kP99TargetMs, QStringLiteral("p99 >= %1 ms").arg(kP99TargetMs));
+        if (setup.stallMs > 0)
+            check(r.recovery <= kRecoveryTargetMs, QStringLiteral("recovery > %1 ms").arg(kRecoveryTargetMs));
+    }
+    if (std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.smallest != r.largest; }))
+        std::printf("* the layout's panes differ in size (from the smallest to the largest: pane 0's shown; the peers "
+                    "play at it)\n");
+    std::printf("targets: client <= %.1fx mpv per stream in every layout; 16 D1 panes <= %.1fx the bare decode; "
+                "p99 < %.0f ms; back within %.0f ms of the median <= %.0f ms after the stall\n",
+                kPeerTarget, kBareDecodeTarget, kP99TargetMs, LatencyStats::kFarAboveMs, kRecoveryTargetMs);
+    for (const QString& f : failures)
+        std::printf("NOT MET: %s\n", qPrintable(f));
+    std::printf("all targets %s\n", allMet ? "met" : "NOT met");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The bench's own X server, so that its CPU can be counted.
-    PrivateXServer xserver;
-    if (!xserver.start()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
+    Setup setup;
+    QStringList sizes{QStringLiteral("d1"), QStringLiteral("720p")};
+    QList<int> layouts{1, 4, 9, 16};
+    QList<bool> windows{true, false};
+    QString devsim;
+    LiveClientOptions client;
+    bool isClient = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (arg == QLatin1String("--client")) {
+            isClient = true;
+            continue;
+        }
+        if (arg == QLatin1String("--no-peers")) {
+            setup.peers = false;
+            continue;
+        }
+        if (arg == QLatin1String("--seconds"))
+            setup.seconds = client.seconds = qMax(4, value.toInt());
+        else if (arg == QLatin1String("--stall-ms"))
+            setup.stallMs = client.stallMs = qMax(0, value.toInt());
+        else if (arg == QLatin1String("--sizes"))
+            sizes = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (arg == QLatin1String("--layouts")) {
+            layouts.clear();
+            for (const QString& n : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (n.toInt() >= 1 && n.toInt() <= 16)
+                    layouts << n.toInt();
+        } else if (arg == QLatin1String("--windows")) {
+            windows.clear();
+            for (const QString& w : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                windows << (w == QLatin1String("max"));
+        } else if (arg == QLatin1String("--devsim"))
+            devsim = value;
+        else if (arg == QLatin1String("--port"))
+            client.devicePort = value.toInt();
+        else if (arg == QLatin1String("--layout"))
+            client.layout = qBound(1, value.toInt(), 16);
+        else if (arg == QLatin1String("--window"))
+            client.maximised = value == QLatin1String("max");
+        else if (arg == QLatin1String("--warm"))
+            client.warmSeconds = qMax(0, value.toInt());
+        ++i;
     }
-    qputenv("DISPLAY", xserver.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    QApplication app(argc, argv);
-    int seconds = 50;
-    int paneCount = QZorvLogic::m_nVideoWndMaxCount;
-    QString size = QStringLiteral("d1");
-    QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--seconds"))
-            seconds = qMax(5, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--size"))
-            size = args[i + 1];
-        else if (args[i] == QLatin1String("--panes"))
-            paneCount = qBound(1, args[i + 1].toInt(), int(QZorvLogic::m_nVideoWndMaxCount));
-        else if (args[i] == QLatin1String("--devsim"))
-            devsim = args[i + 1];
+    if (isClient) {
+        client.buildAppDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+        return RunLiveClient(argc, argv, client);
     }
 
+    QCoreApplication app(argc, argv);
+    setup.buildAppDir = QCoreApplication::applicationDirPath();
+    setup.self = QCoreApplication::applicationFilePath();
+    if (devsim.isEmpty())
+        devsim = QDir(setup.buildAppDir).filePath(QStringLiteral("devsim"));
+    if (setup.peers && (!PeerPlayer::installed(PeerPlayer::Kind::Mpv) || !PeerPlayer::installed(PeerPlayer::Kind::Ffplay)))
+        std::printf("peers: mpv or ffplay not installed (Debian packages mpv, ffmpeg): not compared\n");
+
+    // One devsim device per stream size, a channel per pane.
     QTemporaryDir dir;
-    {
-        QFile f(dir.filePath(QStringLiteral("bench.ini")));
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(QStringLiteral("[nvr]\nport=0\nusers=admin:admin\ntypeCode=31\nchannels=%1\nstreams=main\n"
-                               "size=%2\nfps=%3\nloopSeconds=4\nrecordDays=0\nmaxConnections=%4\n")
-                    .arg(paneCount).arg(size).arg(kFps).arg(paneCount + 4).toUtf8());
-    }
+    QByteArray config;
+    for (int i = 0; i < sizes.size(); ++i)
+        config += QStringLiteral("[nvr%1]\nport=0\nusers=admin:admin\ntypeCode=31\nchannels=16\nstreams=main\n"
+                                 "size=%2\nfps=%3\nloopSeconds=4\nrecordDays=0\nmaxConnections=24\n\n")
+                      .arg(i).arg(sizes[i]).arg(kFps).toUtf8();
+    WriteFile(dir.filePath(QStringLiteral("bench.ini")), config);
     QProcess sim;
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.setStandardErrorFile(QProcess::nullDevice());
     sim.start(devsim, {dir.filePath(QStringLiteral("bench.ini"))});
     QString out;
-    while (!out.contains(QLatin1String("ready")) && sim.waitForReadyRead(120000))
+    while (!out.contains(QLatin1String("ready")) && sim.waitForReadyRead(180000))
         out += QString::fromUtf8(sim.readAllStandardOutput());
-    const QRegularExpressionMatch device = QRegularExpression(QStringLiteral("device nvr (\\d+)")).match(out);
-    if (!device.hasMatch()) {
-        std::fprintf(stderr, "devsim did not start (%s)\n", qPrintable(devsim));
-        return 1;
+    std::vector<int> ports(size_t(sizes.size()), 0);
+    const QRegularExpression device(QStringLiteral("device nvr(\\d+) (\\d+)"));
+    for (auto it = device.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).toInt() < sizes.size())
+            ports[size_t(m.captured(1).toInt())] = m.captured(2).toInt();
     }
 
-    QSystemInfo::SetApplicationDir(dir.path());
-    auto logic = std::make_unique<QZorvLogic>();
-
-    NET_LOGIN_REPLY reply{};
-    int32_t error = 0;
-    const int32_t login = CLIENT_LoginEx("127.0.0.1", device.captured(1).toInt(), "admin", "admin", 0, nullptr,
-                                         &reply, &error);
-    if (!login) {
-        std::fprintf(stderr, "login failed (error %d)\n", error);
-        return 1;
-    }
-    QDevInfo dev;
-    dev.nDevId = kDev;
-    logic->m_devManager.AddDevice(dev);
-    logic->m_devManager.GetDevice(kDev, dev);
-    dev.nLoginState = 1;
-    dev.lLoginHandle = login;
-    dev.nChannelNum = reply.channelCount;
-    logic->m_devManager.UpdateDevice(kDev, dev);
-
-    QWidget window;
-    auto* grid = new QGridLayout(&window);
-    grid->setSpacing(1);
-    std::vector<QWidget*> panes;
-    const int columns = paneCount > 9 ? 4 : paneCount > 4 ? 3 : paneCount > 1 ? 2 : 1;
-    for (int i = 0; i < paneCount; ++i) {
-        auto* pane = new QWidget;
-        pane->setAttribute(Qt::WA_NativeWindow);
-        pane->setAttribute(Qt::WA_DontCreateNativeAncestors);
-        pane->setFixedSize(kPaneSize);
-        grid->addWidget(pane, i / columns, i % columns);
-        panes.push_back(pane);
-    }
-    window.show();
-    QApplication::processEvents();
-
-    const int64_t openStartUs = wallUs();
-    for (int i = 0; i < paneCount; ++i) {
-        const int result = logic->RealPlay(kDev, i, i, panes[size_t(i)]->winId(), 0);
-        const int32_t handle = liveSlot(*logic, i).lHandle;
-        if (result != 0 || handle == 0) {
-            std::fprintf(stderr, "pane %d: open result %d\n", i, result);
-            continue;
-        }
-        CLIENT_SetRealDataCallBack(handle, onData, reinterpret_cast<uintptr_t>(recordingOf(handle)));
-    }
-    const double openMs = double(wallUs() - openStartUs) / 1000.0;
-
-    // Warm-up: until every stream has recorded ten seconds from its first key frame.
-    auto recorded = [&] {
-        std::lock_guard<std::mutex> lock(g_recordingsMutex);
-        for (auto& [handle, recording] : g_recordings) {
-            std::lock_guard<std::mutex> unitsLock(recording->mutex);
-            if (recording->units.size() < size_t(kRecordFrames))
-                return false;
-        }
-        return true;
-    };
-    const int64_t warmUntil = wallUs() + 40 * 1000000;
-    while (!recorded() && wallUs() < warmUntil)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-
-    // The measured window: players and floors at the same time.
-    struct Row
-    {
-        int pane = 0;
-        int32_t handle = 0;
-        std::optional<NamedThread> thread;
-        std::optional<double> threadStart;
-        int64_t callbackStart = 0;
-        std::optional<double> cpu;
-        PLAY_PICTURE_INFO info{};
-        std::vector<int32_t> latencies;
-        std::vector<QByteArray> units;
-        double bareFloor = 0, convertFloor = 0;
-    };
+    CLIENT_Init(nullptr, 0);
     std::vector<Row> rows;
-    for (int i = 0; i < paneCount; ++i) {
-        const QDecoderChannelInfo slot = liveSlot(*logic, i);
-        if (slot.lHandle == 0)
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (ports[size_t(i)] == 0) {
+            std::fprintf(stderr, "devsim did not start %s (%s)\n", qPrintable(sizes[i]), qPrintable(devsim));
             continue;
-        Row row;
-        row.pane = i;
-        row.handle = slot.lHandle;
-        Recording* recording = recordingOf(slot.lHandle);
-        std::lock_guard<std::mutex> lock(recording->mutex);
-        row.units = recording->units;
-        rows.push_back(std::move(row));
-    }
-    std::atomic<bool> stopFloors{false};
-    std::vector<std::thread> floorThreads;
-    for (Row& row : rows) {
-        floorThreads.emplace_back([&row, &stopFloors] {
-            row.bareFloor = PlainDecoder::pacedUntil(row.units, kFps, QSize(), stopFloors);
-        });
-        floorThreads.emplace_back([&row, &stopFloors] {
-            row.convertFloor = PlainDecoder::pacedUntil(row.units, kFps, kPaneSize, stopFloors);
-        });
-    }
-    // The warm-up's latencies are not the window's.
-    for (int32_t port = 0; port < PLAY_MAX_PORTS; ++port) {
-        int32_t samples[1024];
-        int32_t length = 0;
-        while (PLAY_QueryInfo(port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples), sizeof samples, &length) &&
-               length > 0) {
         }
-    }
-    std::vector<std::vector<std::pair<double, int32_t>>> latencies(static_cast<size_t>(paneCount));
-    const int64_t startUs = wallUs();
-    const double processStart = processCpu();
-    const std::optional<double> xStart = xserver.cpuSeconds();
-    for (Row& row : rows) {
-        row.thread = NamedThread::find(QStringLiteral("kelmplay-%1").arg(liveSlot(*logic, row.pane).nDecoderPort));
-        row.threadStart = row.thread ? row.thread->cpuSeconds() : std::nullopt;
-        Recording* recording = recordingOf(row.handle);
-        std::lock_guard<std::mutex> lock(recording->mutex);
-        row.callbackStart = recording->callbackCpuNs;
-    }
-    auto drain = [&] {
-        const double at = double(wallUs() - startUs) / 1e6;
-        for (int i = 0; i < paneCount; ++i) {
-            int32_t samples[1024];
-            int32_t length = 0;
-            const int port = liveSlot(*logic, i).nDecoderPort;
-            if (port >= 0 && PLAY_QueryInfo(port, PLAY_QUERY_LATENCY, reinterpret_cast<char*>(samples),
-                                            sizeof samples, &length))
-                for (int k = 0; k < length / 4; ++k)
-                    latencies[size_t(i)].emplace_back(at, samples[k]);
+        const std::vector<QByteArray> units = record(ports[size_t(i)]);
+        if (units.empty()) {
+            std::fprintf(stderr, "%s: nothing recorded\n", qPrintable(sizes[i]));
+            continue;
         }
-    };
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, drain);
-    sampler.start(200);
-    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
-    app.exec();
-    drain();
-    const double elapsed = double(wallUs() - startUs) / 1e6;
-    const double processPerSecond = (processCpu() - processStart) / elapsed;
-    const std::optional<double> xEnd = xserver.cpuSeconds();
-    const double xPerSecond = xStart && xEnd ? (*xEnd - *xStart) / elapsed : 0;
-
-    // Every figure of the window, taken before anything stops.
-    for (Row& row : rows) {
-        const QDecoderChannelInfo slot = liveSlot(*logic, row.pane);
-        const bool same = row.thread && row.thread->name() == QStringLiteral("kelmplay-%1").arg(slot.nDecoderPort);
-        const std::optional<double> cpu = same ? row.thread->cpuSeconds() : std::nullopt;
-        Recording* recording = recordingOf(row.handle);
-        std::lock_guard<std::mutex> lock(recording->mutex);
-        if (cpu && row.threadStart)
-            row.cpu = (*cpu - *row.threadStart + double(recording->callbackCpuNs - row.callbackStart) / 1e9) / elapsed;
-        int32_t length = 0;
-        PLAY_QueryInfo(slot.nDecoderPort, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&row.info), sizeof row.info,
-                       &length);
-        for (const auto& sample : latencies[size_t(row.pane)])
-            row.latencies.push_back(sample.second);
+        const QString file = setup.peers ? peerFile(dir.path(), sizes[i], units) : QString();
+        for (const bool maximised : windows)
+            for (const int layout : layouts) {
+                rows.push_back(run(Case{sizes[i], maximised, layout}, ports[size_t(i)], units, file, setup));
+                std::fprintf(stderr, "%s %s %d: done\n", qPrintable(sizes[i]), maximised ? "max" : "normal", layout);
+            }
     }
-    stopFloors = true;
-    for (std::thread& t : floorThreads)
-        t.join();
-    for (int i = 0; i < paneCount; ++i)
-        logic->StopRealWndPlay(i, -1, false);
-
-    std::printf("%d panes of %dx%d showing %s at %d fps through the logic; %d SDK streams; opening all took %.1f ms; "
-                "%.0f s measured with the floors running at the same time\n",
-                paneCount, kPaneSize.width(), kPaneSize.height(), qPrintable(size), kFps, int(g_recordings.size()),
-                openMs, elapsed);
-    std::printf("player: port thread + data callback (the logic's fan-out and PLAY_InputData); bare: plain decode; "
-                "+convert: the same converting each picture to the pane's size; cpu in ms per second\n");
-    std::printf("%-5s %8s %8s %7s %9s %7s %7s %8s %8s %8s %8s\n", "pane", "player", "bare", "ratio", "+convert",
-                "ratio", "shown", "dropped", "p50 ms", "p99 ms", "max ms");
-    double bareSum = 0, playerSum = 0, floorThreadsSum = 0;
-    bool allMeasured = !rows.empty();
-    for (const Row& row : rows) {
-        const double cpu = row.cpu.value_or(0);
-        allMeasured = allMeasured && row.cpu && row.bareFloor > 0;
-        bareSum += row.bareFloor;
-        playerSum += cpu;
-        floorThreadsSum += row.bareFloor + row.convertFloor; // paced in real time: per second of the window
-        std::printf("%-5d %8s %8.1f %7.2f %9.1f %7.2f %7u %8u %8.1f %8.1f %8.1f\n", row.pane,
-                    row.cpu ? qPrintable(QString::number(cpu * 1000, 'f', 1)) : "n/a", row.bareFloor * 1000,
-                    row.bareFloor > 0 ? cpu / row.bareFloor : 0.0, row.convertFloor * 1000,
-                    row.convertFloor > 0 ? cpu / row.convertFloor : 0.0, row.info.framesShown,
-                    row.info.framesDropped, percentile(row.latencies, 0.5), percentile(row.latencies, 0.99),
-                    percentile(row.latencies, 1.0));
-    }
-    if (!rows.empty()) {
-        const double n = double(rows.size());
-        const double ratio = bareSum > 0 ? playerSum / bareSum : 0.0;
-        std::printf("per stream: player %.1f ms/s, bare decode %.1f ms/s, ratio %.2f (<= %.1f %s); whole process "
-                    "less the floor threads %.1f ms/s; X server %.1f ms/s per stream (%.1f in all)\n",
-                    playerSum / n * 1000, bareSum / n * 1000, ratio, kBareDecodeTarget,
-                    allMeasured && ratio <= kBareDecodeTarget ? "met" : "NOT MET",
-                    (processPerSecond - floorThreadsSum) / n * 1000, xPerSecond / n * 1000, xPerSecond * 1000);
-    }
-
-    CLIENT_Logout(login);
-    logic.reset();
-    Singleton<QSystemInfo>::unInstance();
+    CLIENT_Cleanup();
+    print(rows, setup);
     sim.write("quit\n");
     sim.waitForFinished(5000);
     return 0;

@@ -6,6 +6,7 @@
 //    thread records how late each tick comes; the longest stall and the 99th percentile over S seconds.
 // Targets, printed as met or not: shown in under 1 s; p99 stall under 16 ms and the longest under 100 ms.
 #include "BenchAppDir.h"
+#include "ExposedWait.h"
 #include "PrivateXServer.h"
 
 #include "QDlgSkin.h"
@@ -24,7 +25,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,18 +33,6 @@
 namespace {
 
 constexpr int kProbeMs = 5;
-
-bool WaitExposed(QWidget* window, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (window->windowHandle() && window->windowHandle()->isExposed())
-            return true;
-    }
-    return false;
-}
 
 void CloseMainWindow()
 {

@@ -14,6 +14,7 @@
 // adds the bench's X server (shared by all its panes). Halfway through, every stream's data stalls once
 // (the SDK's thread is held), and the latency after the stall is followed. Latencies of units the SDK held
 // before the data callback was set carry old send times: the bench skips them.
+#include "LatencyStats.h"
 #include "NamedThread.h"
 #include "PeerPlayer.h"
 #include "PlainDecoder.h"
@@ -51,7 +52,7 @@ constexpr int kRecordFrames = 10 * kFps; // the warm-up, recorded for the floors
 constexpr double kPeerTarget = 0.5;      // whole CPU (player + X server) / mpv's (client + X server)
 constexpr double kFloorTarget = 1.1;     // player / decode + convert floor
 constexpr double kP99TargetMs = 100;
-constexpr double kRecoveryMs = 100;     // latency back within this of the median ...
+constexpr double kRecoveryMs = LatencyStats::kFarAboveMs; // latency back within this of the median ...
 constexpr double kRecoveryWithinS = 1;  // ... at most this long after a stall
 const QSize kPaneSize(480, 270);
 
@@ -124,14 +125,6 @@ const char* verdict(bool met)
     return met ? "met" : "NOT MET";
 }
 
-double percentile(std::vector<int32_t> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))] / 1000.0;
-}
-
 // CPU seconds per second between two readings, 0 when one is missing.
 double rate(std::optional<double> from, std::optional<double> to, double seconds)
 {
@@ -150,8 +143,7 @@ struct Result
     double cpu = 0; // the player's, seconds per second
     bool measured = false;
     PLAY_PICTURE_INFO info{};
-    std::vector<int32_t> steady;               // outside the stall and the second after it
-    std::vector<std::pair<double, int32_t>> afterStall;
+    std::optional<LatencyStats> latencies;
     int64_t received = 0, skippedOld = 0;
     double decodeFloor = 0, convertFloor = 0;
     Peer mpv, ffplay;
@@ -397,12 +389,9 @@ int main(int argc, char** argv)
             r.cpu = (*threadCpu - *cpuStart[i] + double(s.inputCpuNs - inputCpuStart[i]) / 1e9) / elapsed;
         int32_t length = 0;
         PLAY_QueryInfo(s.port, PLAY_QUERY_PICTURE, reinterpret_cast<char*>(&r.info), sizeof r.info, &length);
-        for (const auto& [at, us] : s.latencies) {
-            if (stallMs > 0 && at >= stallAt)
-                r.afterStall.emplace_back(at, us);
-            if (stallMs == 0 || at < stallAt || at > stallAt + stallMs / 1000.0 + 1)
-                r.steady.push_back(us);
-        }
+        r.latencies.emplace(stallAt, stallMs);
+        for (const auto& [at, us] : s.latencies)
+            r.latencies->add(at, us);
         r.received = s.received;
         r.skippedOld = s.skippedOld;
     }
@@ -435,20 +424,17 @@ int main(int argc, char** argv)
         allFfplay = allFfplay && r.ffplay.player && r.ffplay.client > 0;
         mpvWhole += mpv;
         ffplayWhole += ffplay;
-        // Recovery: from the end of the stall to the last picture more than kRecoveryMs above the median.
-        const double median = percentile(r.steady, 0.5);
-        double recovered = 0;
-        for (const auto& [at, us] : r.afterStall)
-            if (us / 1000.0 > median + kRecoveryMs)
-                recovered = std::max(recovered, (at - stallAt) * 1000 - stallMs);
-        const double p99 = percentile(r.steady, 0.99);
+        const LatencyStats& latencies = *r.latencies;
+        const double median = latencies.percentileMs(0.5);
+        const double recovered = latencies.recoveryMs();
+        const double p99 = latencies.percentileMs(0.99);
         std::printf("%-7s %8s %8.1f %8.1f %6.2f %8.1f %8.1f %7u %7u %7.1f %7.1f %8.0f %7lld\n", qPrintable(streams[i]->size),
                     r.measured ? qPrintable(QString::number(r.cpu * 1000, 'f', 1)) : "n/a", r.decodeFloor * 1000,
                     r.convertFloor * 1000, r.convertFloor > 0 ? r.cpu / r.convertFloor : 0.0, mpv * 1000,
                     ffplay * 1000, r.info.framesShown, r.info.framesDropped, median, p99,
                     stallMs > 0 ? std::max(0.0, recovered) : 0.0, static_cast<long long>(r.skippedOld));
         const bool floorMet = r.measured && r.convertFloor > 0 && r.cpu <= kFloorTarget * r.convertFloor;
-        const bool p99Met = !r.steady.empty() && p99 < kP99TargetMs;
+        const bool p99Met = !latencies.empty() && p99 < kP99TargetMs;
         const bool recoveryMet = stallMs == 0 || recovered <= kRecoveryWithinS * 1000;
         allMet = allMet && floorMet && p99Met && recoveryMet;
         std::printf("        player <= %.1fx +convert %s; p99 < %.0f ms %s; after the stall within %.0f ms of the "
