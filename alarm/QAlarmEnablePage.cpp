@@ -4,6 +4,7 @@
 
 #include "QAlarmConfigRules.h"
 #include "QCheckBoxHeader.h"
+#include "QColumnFit.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
 #include "QSystemInfo.h"
@@ -51,6 +52,7 @@ QAlarmEnablePage::QAlarmEnablePage(QWidget* parent)
     const int widths[ColumnCount] = {100, 140, 120, 140, 140};
     for (int column = 0; column < ColumnCount; ++column)
         m_ui->tableDevAalrmInfo->setColumnWidth(column, widths[column]);
+    QColumnFit::Follow(m_ui->tableDevAalrmInfo);
 
     const QString titles[ColumnCount] = {QObject::tr("Video channel"), QObject::tr("Motion Detect"),
                                          QObject::tr("Video Loss"), QObject::tr("Camera Mask"),

@@ -3,6 +3,7 @@
 
 #include "ui_QAlarmLinkPage.h"
 
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -65,6 +66,7 @@ QAlarmLinkPage::QAlarmLinkPage(QWidget* parent)
 
     m_model = m_ui->tableExistedAction->model();
     m_ui->tableExistedAction->setColumnWidth(ActionColumn, 120);
+    QColumnFit::Follow(m_ui->tableExistedAction);
 
     m_ui->txtPreset->setValidator(new QIntValidator(m_ui->txtPreset));
     m_ui->txtPreset->setMaxLength(3);

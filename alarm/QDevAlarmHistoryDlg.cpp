@@ -5,6 +5,7 @@
 #include "LogicMessages.h"
 #include "PixmapButtonEx.h"
 #include "QAlarm.h"
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -105,6 +106,7 @@ QDevAlarmHistoryDlg::QDevAlarmHistoryDlg(QWidget* parent)
     for (int column = 0; column < 4; ++column)
         m_ui->tableResult->setColumnWidth(column, widths[column]);
     m_ui->tableResult->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QColumnFit::Follow(m_ui->tableResult);
 
     {
         const QSignalBlocker blocker(m_ui->cmbSearchType);

@@ -3,6 +3,7 @@
 #include "ui_QProjectEditDlg.h"
 
 #include "PixmapButtonEx.h"
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QFormFont.h"
 #include "QSchemeManageDlg.h"
@@ -52,6 +53,7 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     }
     m_model = m_ui->tableProjectItem->model();
     m_ui->tableProjectItem->setColumnWidth(0, 200);
+    QColumnFit::Follow(m_ui->tableProjectItem);
     setRoundMask(5, 7);
     connect(m_ui->txtProjectNa, &QLineEdit::textChanged, this, &QProjectEditDlg::OnTxtInputChanged);
 }

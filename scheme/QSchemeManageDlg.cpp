@@ -3,6 +3,7 @@
 #include "ui_QSchemeManageDlg.h"
 
 #include "PixmapButtonEx.h"
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -85,6 +86,8 @@ QSchemeManageDlg::QSchemeManageDlg(QWidget* parent)
     m_ui->tableCtrlProjectItem->setColumnWidth(0, 50);
     m_ui->tableCtrlProjectItem->setColumnWidth(1, 300);
     m_ui->tableCtrlProjectItem->setColumnWidth(2, 100);
+    QColumnFit::Follow(m_ui->tableCtrlMonitorItem);
+    QColumnFit::Follow(m_ui->tableCtrlProjectItem);
 
     m_pTaskEditDlg = new QTaskEditDlg(this);
     m_pTaskEditDlg->hide();

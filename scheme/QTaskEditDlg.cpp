@@ -3,6 +3,7 @@
 #include "ui_QTaskEditDlg.h"
 
 #include "PixmapButtonEx.h"
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -77,6 +78,7 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     CreateTitleLabel(QCommon::StringToRect(skin.TaskEdit_StaticText_TiltleInfo_Position), QObject::tr("Task Edit"),
                      QCommon::StringToColor(skin.TaskEdit_StaticText_TiltleInfo_TextColor), QColor());
     m_pTableModel = m_pUi->tableCtrlMntItem->model();
+    QColumnFit::Follow(m_pUi->tableCtrlMntItem);
     {
         const QSignalBlocker blocker(m_pUi->cmbWndNum);
         for (const char* count : {"1", "4", "6", "7", "8", "9", "13", "16"})

@@ -50,6 +50,21 @@ bool QCheckBoxHeader::isChecked(int column) const
     return option && (option->state & QStyle::State_On);
 }
 
+QRect QCheckBoxHeader::boxRect(const QRect& section)
+{
+    return QRect(section.left() + 5, section.top() + 6, 8, 8);
+}
+
+QSize QCheckBoxHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (m_mapCheckBoxes.contains(logicalIndex)) {
+        const QRect box = boxRect(QRect(0, 0, size.width(), size.height()));
+        size.rwidth() += 2 * (box.right() + 1); // the room the box takes, on both sides of the centred text
+    }
+    return size;
+}
+
 void QCheckBoxHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     painter->save();
@@ -58,7 +73,7 @@ void QCheckBoxHeader::paintSection(QPainter* painter, const QRect& rect, int log
     QStyleOptionButton* option = m_mapCheckBoxes.value(logicalIndex);
     if (!option)
         return;
-    option->rect = QRect(rect.left() + 5, rect.top() + 6, 8, 8);
+    option->rect = boxRect(rect);
     style()->drawControl(QStyle::CE_CheckBox, option, painter, nullptr);
 }
 

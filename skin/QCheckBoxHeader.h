@@ -28,11 +28,15 @@ signals:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // A column with a box is wide enough for its centred text to clear the box.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private slots:
     void Clicked(int logicalIndex);
 
 private:
+    // Where a section's box is drawn.
+    static QRect boxRect(const QRect& section);
     void deleteCheckBoxes();
 
     QMap<int, QStyleOptionButton*> m_mapCheckBoxes;

@@ -1,0 +1,71 @@
+#include "QColumnFit.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+void QColumnFit::WidenToContents(QTableView* table)
+{
+    if (!table || !table->model())
+        return;
+    const QAbstractItemView* view = table; // sizeHintForColumn is public here
+    QHeaderView* header = table->horizontalHeader();
+    const bool stretched = header->stretchLastSection();
+    const int last = header->logicalIndex(header->count() - 1);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int needed = std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        // A stretched last column shows its stretched width; growing it would end the stretch.
+        if (stretched && column == last && header->sectionSize(column) >= needed)
+            continue;
+        if (needed > table->columnWidth(column))
+            header->resizeSection(column, needed);
+    }
+}
+
+QColumnFit* QColumnFit::Follow(QTableView* table)
+{
+    return new QColumnFit(table);
+}
+
+QColumnFit::QColumnFit(QTableView* table)
+    : QObject(table)
+    , m_table(table)
+{
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(0);
+    connect(&m_pending, &QTimer::timeout, this, [this] { WidenToContents(m_table); });
+    table->installEventFilter(this);
+    watchModel();
+}
+
+void QColumnFit::watchModel()
+{
+    QAbstractItemModel* model = m_table->model();
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this, &QColumnFit::schedule, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::dataChanged, this, &QColumnFit::schedule, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &QColumnFit::schedule, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::modelReset, this, &QColumnFit::schedule, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &QColumnFit::schedule, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::columnsInserted, this, &QColumnFit::schedule, Qt::UniqueConnection);
+}
+
+void QColumnFit::schedule()
+{
+    m_pending.start();
+}
+
+bool QColumnFit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table && (event->type() == QEvent::Show || event->type() == QEvent::FontChange
+                               || event->type() == QEvent::StyleChange)) {
+        watchModel(); // the table may have been given its model after the fit
+        schedule();
+    }
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QTableView;
+
+// Table columns laid out for a narrower font than this platform's: a column whose header or cell
+// texts do not fit grows to them; its given width stays its minimum, and the table keeps its place.
+class QColumnFit : public QObject
+{
+    Q_OBJECT
+public:
+    // Widens each shown column to its header's text and to its cells' texts; never narrows one.
+    static void WidenToContents(QTableView* table);
+    // Keeps the table's columns widened: once after each burst of changes to its model or headers
+    // (on the next turn of the event loop) and when it is shown. The fit belongs to the table.
+    static QColumnFit* Follow(QTableView* table);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit QColumnFit(QTableView* table);
+    void watchModel();
+    void schedule();
+
+    QTableView* m_table;
+    QTimer m_pending;
+};
