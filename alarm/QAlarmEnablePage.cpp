@@ -13,6 +13,7 @@
 #include "XMLAlarmDevice.h"
 #include "XMLAlarmTypeNames.h"
 
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 namespace {
@@ -146,19 +147,27 @@ void QAlarmEnablePage::ShowSelAlarmDeviceInfo()
         const XMLAlarmChannel* flags = record ? &record->channels[c] : nullptr;
         const bool on[] = {flags && flags->motion == 1, flags && flags->lost == 1, flags && flags->cover == 1};
         for (int k = 0; k < 3; ++k) {
-            m_model->setItem(c, MotionColumn + k, CheckItem(on[k]));
+            PlaceItem(c, MotionColumn + k, CheckItem(on[k]));
             checked[MotionColumn + k] += on[k] ? 1 : 0;
         }
     }
     for (int i = 0; i < inputs; ++i) {
         const bool on = record && record->outside[i] != 0;
-        m_model->setItem(i, InputColumn, CheckItem(on));
+        PlaceItem(i, InputColumn, CheckItem(on));
+        // Naming the placed input item is a change of it: a device without a record gets an empty one.
         m_model->setData(m_model->index(i, InputColumn), dev->alarmInInfo[i].strName, Qt::DisplayRole);
         checked[InputColumn] += on ? 1 : 0;
     }
     for (int column = MotionColumn; column <= MaskColumn; ++column)
         m_header->setCheckState(column, checked[column] > 0 && checked[column] == channels);
     m_header->setCheckState(InputColumn, checked[InputColumn] > 0 && checked[InputColumn] == inputs);
+}
+
+void QAlarmEnablePage::PlaceItem(int row, int column, QStandardItem* item)
+{
+    // setItem reports the new item through itemChanged; showing a flag is not an edit of it.
+    const QScopedValueRollback<bool> placing(m_placingItems, true);
+    m_model->setItem(row, column, item);
 }
 
 bool QAlarmEnablePage::JudgeIsSelectAll(short column) const
@@ -177,7 +186,7 @@ bool QAlarmEnablePage::JudgeIsSelectAll(short column) const
 
 void QAlarmEnablePage::tableItemChanged(QStandardItem* item)
 {
-    if (!m_ready || !item || item->column() == NameColumn)
+    if (!m_ready || m_placingItems || !item || item->column() == NameColumn)
         return;
     quint32 id = 0;
     if (!CurrentDeviceId(id))

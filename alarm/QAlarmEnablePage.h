@@ -42,6 +42,7 @@ private slots:
 
 private:
     void ClearTable();
+    void PlaceItem(int row, int column, QStandardItem* item);
     void SetTypeEnable(unsigned char type, bool on);
     bool CurrentDeviceId(quint32& id) const;
 
@@ -50,4 +51,5 @@ private:
     QStandardItemModel* m_model;
     QCheckBoxHeader* m_header;
     bool m_ready = false;
+    bool m_placingItems = false;
 };

@@ -3,14 +3,19 @@
 
 #include "LogicMessages.h"
 #include "QAlarmConfigDlg.h"
+#include "QAlarmEnablePage.h"
 #include "QAlarmGlobalPage.h"
+#include "XMLAlarmDevice.h"
+#include "XMLAlarmEnable.h"
 #include "XMLAlarmGlobal.h"
+#include "XMLAlarmLink.h"
 #include "XMLAlarmNotice.h"
 #include "XMLAlarmOption.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 
@@ -186,6 +191,31 @@ private slots:
         QCOMPARE(stored.size(), 255);
         QVERIFY(QString::fromUtf8(stored).isValidUtf16());
         QVERIFY(!QString::fromUtf8(stored).contains(QChar::ReplacementCharacter));
+    }
+
+    void lookingAtEveryDeviceLeavesTheArmingFileAsItWas()
+    {
+        f.addDevice(1001, "Alpha", 2, 0);
+        f.addDevice(1002, "Beta", 3, 0);
+        f.addDevice(1003, "Gamma", 2, 2);
+        XMLAlarmGlobal global;
+        XMLAlarmEnable enable;
+        XMLAlarmLink link;
+        f.logic->CopyAlarmGlobal(global);
+        enable.addDevice("1001")->channels[0].motion = 2; // armed for the logic, shown unchecked
+        enable.addDevice("1003")->outside[1] = 1;
+        QCOMPARE(f.logic->SaveAlarmConfig(global, enable, link), 0);
+        const QString path = settings().sysConfig.strAlarmEnableXmlPath;
+        const QByteArray before = TestSupport::readFile(path);
+        QVERIFY(!before.isEmpty());
+
+        dlg->Init();
+        auto* list = child<QListWidget>(dlg->EnablePage(), "lstDev");
+        QCOMPARE(list->count(), 3);
+        for (int row = list->count() - 1; row >= 0; --row)
+            list->setCurrentRow(row);
+        click("btnOk");
+        QCOMPARE(TestSupport::readFile(path), before);
     }
 
     void failedSaveIsReportedWithoutSuccess()

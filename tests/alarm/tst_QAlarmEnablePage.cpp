@@ -27,7 +27,7 @@ private:
     QListWidget* devices() const { return child<QListWidget>(page, "lstDev"); }
     QCheckBoxHeader* header() const { return static_cast<QCheckBoxHeader*>(table()->horizontalHeader()); }
     void clickHeader(int column) { emit header()->sectionClicked(column); }
-    bool headerOn(int column) const { return page->JudgeIsSelectAll(short(column)); }
+    bool headerOn(int column) const { return header()->isChecked(column); }
     XMLAlarmDevice* record(const char* id) const { return page->WorkingCopy().getDevice(id); }
     void selectDevice(const QString& title)
     {
@@ -99,7 +99,9 @@ private slots:
         clickHeader(QAlarmEnablePage::LossColumn);
         for (int c = 0; c < 4; ++c)
             QCOMPARE(int(record("1001")->channels[c].lost), 0);
+        QVERIFY(!headerOn(QAlarmEnablePage::LossColumn));
         clickHeader(QAlarmEnablePage::InputColumn); // no inputs: only the box flips
+        QVERIFY(headerOn(QAlarmEnablePage::InputColumn));
         QCOMPARE(int(record("1001")->outside[0]), 0);
     }
 
@@ -117,6 +119,32 @@ private slots:
         QCOMPARE(listed, QStringList({"Gate", "Lobby"}));
         QVERIFY(record("1002"));
         QCOMPARE(int(record("1002")->channels[0].motion), 1);
+    }
+
+    void viewingDevicesWritesNoFlag()
+    {
+        f.addDevice(1001, "Alpha", 2, 0);
+        f.addDevice(1002, "Beta", 3, 0); // no record: viewing must not add one
+        f.addDevice(1003, "Gamma", 2, 2);
+        setLogicEnable([](XMLAlarmEnable& e) {
+            XMLAlarmDevice* a = e.addDevice("1001");
+            a->channels[0].motion = 2; // armed for the logic, shown unchecked
+            a->channels[1].cover = 1;
+            e.addDevice("1003")->outside[1] = 1;
+        });
+        page->Init();
+        for (const char* title : {"Beta", "Gamma", "Alpha"})
+            selectDevice(QString::fromLatin1(title));
+        QVERIFY(!record("1002"));
+        QCOMPARE(int(record("1001")->channels[0].motion), 2);
+        QCOMPARE(int(record("1001")->channels[1].cover), 1);
+        QCOMPARE(int(record("1003")->outside[0]), 0);
+        QCOMPARE(int(record("1003")->outside[1]), 1);
+        selectDevice("Gamma");
+        QVERIFY(!headerOn(QAlarmEnablePage::InputColumn));
+        model()->item(0, QAlarmEnablePage::InputColumn)->setCheckState(Qt::Checked);
+        QVERIFY(headerOn(QAlarmEnablePage::InputColumn)); // the operator's change still writes
+        QCOMPARE(int(record("1003")->outside[0]), 1);
     }
 
     void laterDeviceWithInputsGetsAnEmptyRecord()
