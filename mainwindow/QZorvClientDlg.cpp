@@ -21,9 +21,11 @@
 #include "QZorvLogic.h"
 #include "Singleton.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -126,6 +128,16 @@ void QZorvClientDlg::resizeEvent(QResizeEvent* event)
     if (QPaneWall* grid = GetRealPaneWall())
         grid->_SetGeometry(g.liveGrid);
     setRoundMask(3, 4);
+}
+
+void QZorvClientDlg::closeEvent(QCloseEvent* event)
+{
+    // The window stays; the program ends only when the operator confirms, as through the exit button.
+    event->ignore();
+    if (m_askingExit || !m_pTitleBar)
+        return;
+    const QScopedValueRollback<bool> asking(m_askingExit, true);
+    m_pTitleBar->on_close_maindlg();
 }
 
 void QZorvClientDlg::paintEvent(QPaintEvent*)

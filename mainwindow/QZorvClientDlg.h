@@ -82,6 +82,8 @@ public slots:
 
 protected:
     void customEvent(QEvent* event) override;
+    // A close from the desktop (Alt+F4, a window list, a taskbar) asks the exit question.
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -103,4 +105,5 @@ private:
     std::unique_ptr<QDamagedFileNotice> m_damagedFileNotice;
     QTimer m_timerFlux;
     QTimer m_timerAlarmSound;
+    bool m_askingExit = false; // the exit question is open: a second close request adds none
 };

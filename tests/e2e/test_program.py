@@ -8,7 +8,7 @@ import unittest
 import pyatspi
 
 from zorv_e2e import (SAMPLE_DEVICES, Accessible, ClientTestCase, DirectoryWatch, answer_box, centre, extents,
-                      region_colours, wait_for)
+                      program_window, region_colours, request_close, wait_for)
 
 
 class ProgramTest(ClientTestCase):
@@ -58,6 +58,27 @@ class ProgramTest(ClientTestCase):
         self.assertIsNone(client.poll())
         # Still running when the next Exit asks again, after the cancel was handled.
         self.exit_with_ok(client, app)
+
+    def test_close_from_the_desktop_asks_first(self):
+        client, app, window = self.start()
+        items = self.device_tree_items(app)
+        self.session.mouse.click(centre(items["Entrance"]), repeat=2)
+        wait_for(lambda: self.session.devsim.logins("entrance"), 30, "the login of entrance")
+        display = self.session.xvfb.display
+        main = wait_for(lambda: program_window(display, client.pid, "ZorvClient", extents(window)), 20,
+                        "the main window's X window")
+
+        request_close(display, main)
+        answer_box(self.session, app, "Are you sure to exit?", button="Cancel")
+        time.sleep(1)  # anything the close would end has had its time
+        self.assertIsNone(client.poll())
+        self.assertFalse(self.session.devsim.sessions_ended("entrance"), "Cancel keeps the device logged in")
+        self.assertEqual(program_window(display, client.pid, "ZorvClient", extents(window)), main)
+
+        request_close(display, main)
+        answer_box(self.session, app, "Are you sure to exit?")
+        self.assertEqual(client.wait(30), 0)
+        wait_for(lambda: self.session.devsim.sessions_ended("entrance"), 10, "the logout of entrance")
 
     def test_channel_shows_video_in_a_pane(self):
         client, app, _ = self.start()

@@ -71,19 +71,47 @@ private slots:
         QVERIFY(f.dlg()->isMaximizedState());
     }
 
+    void exitAsksFirst_data()
+    {
+        QTest::addColumn<bool>("fromDesktop");
+        QTest::newRow("exit button") << false;
+        QTest::newRow("close from the desktop") << true;
+    }
     void exitAsksFirst()
     {
+        QFETCH(bool, fromDesktop);
+        const auto askToExit = [this, fromDesktop] {
+            if (fromDesktop)
+                QVERIFY(!f.dlg()->close()); // the window is kept whatever the answer
+            else
+                bar()->ExitButton()->click();
+        };
         f.dlg()->show();
         f.boxAnswer = QCommon::MsgCancel;
-        QTimer::singleShot(0, [this] { bar()->ExitButton()->click(); });
+        QTimer::singleShot(0, askToExit);
         QTimer::singleShot(50, [] { QCoreApplication::exit(7); });
         QCOMPARE(QCoreApplication::exec(), 7); // Cancel: the loop went on
         QCOMPARE(f.boxes, QStringList{QStringLiteral("Are you sure to exit?")});
+        QVERIFY(f.dlg()->isVisible());
 
         f.boxAnswer = QCommon::MsgOk;
-        QTimer::singleShot(0, [this] { bar()->ExitButton()->click(); });
+        QTimer::singleShot(0, askToExit);
         QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
         QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(f.boxes.size(), 2);
+    }
+
+    void closeRequestWhileAskingAddsNoQuestion()
+    {
+        f.dlg()->show();
+        QCommon::SetShowMsgInfoHook([this](QWidget*, const QString& text, int) {
+            f.boxes.append(text);
+            f.dlg()->close(); // a second Alt+F4 while the question is open
+            return int(QCommon::MsgCancel);
+        });
+        QVERIFY(!f.dlg()->close());
+        QCOMPARE(f.boxes.size(), 1);
+        QVERIFY(f.dlg()->isVisible());
     }
 };
 
