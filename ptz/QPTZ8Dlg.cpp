@@ -175,9 +175,12 @@ void QPTZ8Dlg::on_expand()
 void QPTZ8Dlg::on_dockview()
 {
     if (!m_bFloating) {
+        // As a window of its own the pad's position is a screen position: keep it where it stood.
+        const QPoint docked = mapToGlobal(QPoint(0, 0));
         setWindowFlags(windowFlags() | kFloatingFlags);
         m_bFloating = true;
-        emit active_post(this, true);
+        emit active_post(this, true); // the right bar gives the pad its full size
+        move(docked);
     } else {
         if (QWidget* bar = QPtzLinks::RightBar(this))
             setParent(bar);
