@@ -369,8 +369,6 @@ void QDevAlarmHistoryDlg::on_chkSearch_clicked()
         m_ui->tmEditEnd->setTime(now.time());
         InitCmbDeviceList(m_ui->cmbSearchDev);
         InitCmbChannelList();
-    } else {
-        RefreshAlarmList(false);
     }
 }
 

@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(texts(), QStringList({"1 after"}));
     }
 
+    void leavingSearchModeOnlyEmptiesTheTable()
+    {
+        alarm(0x2102, kGate, 0, At(18, 9), "gate");
+        alarm(0x2102, kHall, 0, At(18, 10), "hall");
+        dlg->Init();
+        search("All Device", 0, QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime::currentDateTime());
+        QCOMPARE(table()->rowCount(), 2);
+        click("chkSearch");
+        QCOMPARE(table()->rowCount(), 0);
+        QMetaObject::invokeMethod(dlg.get(), "OnRefreshHistory"); // only what came since
+        QCOMPARE(table()->rowCount(), 0);
+
+        click("btnAllAlarm"); // a type button reloads the list
+        QCOMPARE(texts(), QStringList({"2 hall", "1 gate"}));
+        click("chkSearch");
+        click("chkSearch");
+        QComboBox* devices = child<QComboBox>(dlg.get(), "cmbDevice");
+        devices->setCurrentIndex(devices->findText("Gate")); // so does a device change
+        QCOMPARE(texts(), QStringList({"1 gate"}));
+    }
+
     void searchByDeviceChannelTypeAndTime_data()
     {
         QTest::addColumn<QString>("device");
@@ -229,7 +250,7 @@ private slots:
         QCOMPARE(devices->count(), 2);
         QCOMPARE(child<QComboBox>(dlg.get(), "cmbSearchChnl")->count(), 0);
 
-        click("chkSearch"); // back to live mode: the list is reloaded in full
+        click("chkSearch"); // back to live mode: an empty table
         alarm(0x2102, kGate, 0, At(18, 9), "live again");
         QLogicEvent loggedIn(MsgDevConnectInfoChange, kGate, 1);
         QCoreApplication::sendEvent(dlg.get(), &loggedIn);
