@@ -405,8 +405,9 @@ void QDevTreeWidget::OnActionChangeChnnlName(QTreeWidgetItem* item, quint32 devI
     const QDevInfo dev = ReadDevice(devId);
     if (dev.nDevId == 0)
         return;
-    const int limit = output ? qMin(int(dev.nAlarmOutNum), QDevInfo::MaxAlarmOutputs)
-                             : qMin(int(dev.nChannelNum), QDevInfo::MaxChannels);
+    // Bounded by the record's tables, not its counts: an index the device lacks (an IPC that
+    // reported no channel) is offered all the same, and the logic refuses it.
+    const int limit = output ? QDevInfo::MaxAlarmOutputs : QDevInfo::MaxChannels;
     if (index < 0 || index >= limit)
         return;
     const QString current = output ? dev.alarmOutInfo[index].strName : dev.channelInfo[index].strName;

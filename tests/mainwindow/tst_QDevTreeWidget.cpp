@@ -98,6 +98,28 @@ void send(QDevTreeWidget& tree, quint32 message, quint32 wParam, quint32 lParam)
 const DeviceSpec kDvr{1001, QStringLiteral("Gate"), "DVR", true, 4, 2};
 const DeviceSpec kIpc{1002, QStringLiteral("Lobby"), "IPC", true, 1, 0, {2}};
 
+// Answers the channel-name dialog with `answer` (cancelled when empty) and records its questions
+// and the message boxes; the test's cleanup removes both hooks.
+struct RenameDialogs
+{
+    QStringList boxes;
+    QStringList asked;
+    QString answer;
+
+    RenameDialogs()
+    {
+        QCommon::SetShowMsgInfoHook([this](QWidget*, const QString& text, int) {
+            boxes.append(text);
+            return int(QCommon::MsgOk);
+        });
+        QChangeChannelNameDlg::SetAskHook([this](const QString& oldName, QString& newName) {
+            asked.append(oldName);
+            newName = answer;
+            return !answer.isEmpty();
+        });
+    }
+};
+
 } // namespace
 
 class tst_QDevTreeWidget : public QObject
@@ -135,6 +157,7 @@ private slots:
     void nodeGoneWhileMenuIsOpenIsNotTouched();
     void staleMenuChoiceDoesNotFlipTheLogin();
     void renameChannelsAndOutputs();
+    void renameIpcWithoutChannelRecordIsRefusedAloud();
 };
 
 void tst_QDevTreeWidget::buildsGroupsDevicesAndChildren_data()
@@ -546,50 +569,52 @@ void tst_QDevTreeWidget::renameChannelsAndOutputs()
     addDevice(kDvr);
     addDevice(kIpc);
     QDevTreeWidget widget;
-    QStringList boxes;
-    QCommon::SetShowMsgInfoHook([&](QWidget*, const QString& text, int) {
-        boxes.append(text);
-        return QCommon::MsgOk;
-    });
-    QStringList asked;
-    QString answer;
-    QChangeChannelNameDlg::SetAskHook([&](const QString& oldName, QString& newName) {
-        asked.append(oldName);
-        newName = answer;
-        return !answer.isEmpty();
-    });
+    RenameDialogs dialogs;
 
     // Cancelled: nothing is sent, nothing changes.
-    answer.clear();
+    dialogs.answer.clear();
     widget.OnActionChangeChnnlName(itemAt(widget, {0, 0, 1}), 1001, 1);
-    QCOMPARE(asked, QStringList{"Gate cam 1"});
+    QCOMPARE(dialogs.asked, QStringList{"Gate cam 1"});
     QCOMPARE(FakeNetSdk::count("CLIENT_SetupChannelName"), 0);
 
-    answer = QStringLiteral("Entrance");
+    dialogs.answer = QStringLiteral("Entrance");
     widget.OnActionChangeChnnlName(itemAt(widget, {0, 0, 1}), 1001, 1);
     QCOMPARE(FakeNetSdk::count("CLIENT_SetupChannelName"), 1);
-    QCOMPARE(itemAt(widget, {0, 0, 1})->text(0), answer);
-    QCOMPARE(TreeLogic::device(1001).channelInfo[1].strName, answer);
+    QCOMPARE(itemAt(widget, {0, 0, 1})->text(0), dialogs.answer);
+    QCOMPARE(TreeLogic::device(1001).channelInfo[1].strName, dialogs.answer);
 
-    answer = QStringLiteral("Siren");
+    dialogs.answer = QStringLiteral("Siren");
     widget.OnActionChangeChnnlName(itemAt(widget, {0, 0, 4, 0}), 1001, 0);
-    QCOMPARE(itemAt(widget, {0, 0, 4, 0})->text(0), answer);
-    QCOMPARE(TreeLogic::device(1001).alarmOutInfo[0].strName, answer);
+    QCOMPARE(itemAt(widget, {0, 0, 4, 0})->text(0), dialogs.answer);
+    QCOMPARE(TreeLogic::device(1001).alarmOutInfo[0].strName, dialogs.answer);
     QCOMPARE(FakeNetSdk::count("CLIENT_SetupChannelName"), 1);
 
     // An IPC renames its channel 0 and keeps showing the device name.
-    answer = QStringLiteral("Desk");
+    dialogs.answer = QStringLiteral("Desk");
     widget.OnActionChangeChnnlName(itemAt(widget, {1, 0}), 1002, 0);
     QCOMPARE(itemAt(widget, {1, 0})->text(0), QStringLiteral("Lobby"));
-    QCOMPARE(TreeLogic::device(1002).channelInfo[0].strName, answer);
-    QVERIFY(boxes.isEmpty());
+    QCOMPARE(TreeLogic::device(1002).channelInfo[0].strName, dialogs.answer);
+    QVERIFY(dialogs.boxes.isEmpty());
 
     // The device refuses: a message, the node keeps its text.
     FakeNetSdk::setResult("CLIENT_SetupChannelName", 0);
-    answer = QStringLiteral("Refused");
+    dialogs.answer = QStringLiteral("Refused");
     widget.OnActionChangeChnnlName(itemAt(widget, {0, 0, 2}), 1001, 2);
-    QCOMPARE(boxes, QStringList{"Change Channel Name Faild!"});
+    QCOMPARE(dialogs.boxes, QStringList{"Change Channel Name Faild!"});
     QCOMPARE(itemAt(widget, {0, 0, 2})->text(0), QStringLiteral("Gate cam 2"));
+}
+
+void tst_QDevTreeWidget::renameIpcWithoutChannelRecordIsRefusedAloud()
+{
+    addDevice({1003, "Porch", "IPC", true, 0});
+    QDevTreeWidget widget;
+    RenameDialogs dialogs;
+    dialogs.answer = QStringLiteral("Porch cam");
+    widget.OnActionChangeChnnlName(itemAt(widget, {0, 0}), 1003, 0);
+    QCOMPARE(dialogs.asked, QStringList{QString()}); // the record's empty name
+    QCOMPARE(dialogs.boxes, QStringList{"Change Channel Name Faild!"});
+    QCOMPARE(FakeNetSdk::count("CLIENT_SetupChannelName"), 0);
+    QCOMPARE(itemAt(widget, {0, 0})->text(0), QStringLiteral("Porch"));
 }
 
 QTEST_MAIN(tst_QDevTreeWidget)
