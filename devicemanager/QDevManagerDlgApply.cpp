@@ -14,12 +14,36 @@
 #include "ui_QDevManagerDlg.h"
 
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
 QDeviceManager* RegistryOf(const QVariant& data)
 {
     return reinterpret_cast<QDeviceManager*>(data.value<quintptr>());
+}
+
+// Tells the operator what applying left undone: devices kept because the file could not stand for
+// the list, and new devices for which no id was free.
+void ReportUnapplied(QWidget* parent, const QDevApplyPlan& plan, bool readFailed, quint32 maxCount)
+{
+    if (plan.deletionsHeld && !plan.removed.isEmpty()) {
+        QCommon::ShowMsgInfo(parent,
+                             readFailed ? QObject::tr("The device list file could not be read, so no device was removed.")
+                                        : QObject::tr("The device list file held no device, so no device was removed."),
+                             QCommon::MsgOk);
+    }
+    if (!plan.unplaced.isEmpty()) {
+        QStringList titles;
+        for (const QDevInfo& dev : plan.unplaced)
+            titles << dev.strTitle;
+        QCommon::ShowMsgInfo(parent,
+                             QObject::tr("The device list is full (at most %1 devices), so these devices were not "
+                                         "added: %2")
+                                 .arg(maxCount)
+                                 .arg(titles.join(QStringLiteral(", "))),
+                             QCommon::MsgOk);
+    }
 }
 
 } // namespace
@@ -113,13 +137,10 @@ int QDevManagerDlg::saveAllDeviceInfo()
 
         const QSystemInfo* settings = Singleton<QSystemInfo>::instance();
         const bool hold = QDevApplyPlan::MustHoldDeletions(m_bReadFailed, m_nReadCount, int(listed.size()));
-        const QDevApplyPlan plan = QDevApplyPlan::Make(
-            edited, listed, unlisted, quint32(QSystemInfo::BoundedDevMaxCount(settings->sysConfig.nDevMaxCount)), hold);
+        const quint32 maxCount = quint32(QSystemInfo::BoundedDevMaxCount(settings->sysConfig.nDevMaxCount));
+        const QDevApplyPlan plan = QDevApplyPlan::Make(edited, listed, unlisted, maxCount, hold);
         QDevListApplier::Apply(plan, live, *working, m_pHost);
-        if (plan.deletionsHeld && !plan.removed.isEmpty()) {
-            QCommon::ShowMsgInfo(this, QObject::tr("The device list file could not be read, so no device was removed."),
-                                 QCommon::MsgOk);
-        }
+        ReportUnapplied(this, plan, m_bReadFailed, maxCount);
         written = working->WriteDeviceInfoToXML(QString());
     }
 

@@ -1589,6 +1589,14 @@ QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 3px; colo
         <source>Search</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The device list file held no device, so no device was removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device list is full (at most %1 devices), so these devices were not added: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QProjectEditDlg</name>

@@ -210,14 +210,26 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
+    void unreadableFileDeletesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("cut short") << QByteArray("<Organization><Device title=")
+                                   << "The device list file could not be read, so no device was removed.";
+        QTest::newRow("read whole, no device")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Organization grade=\"1\"/>\n")
+            << "The device list file held no device, so no device was removed.";
+    }
     void unreadableFileDeletesNothing()
     {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, told);
         f.addLive(1001, "A", "127.0.0.1", m_closed);
         f.addLive(1002, "B", "127.0.0.2", m_closed);
         f.openWithLogicFile();
         QFile file(f.deviceFile());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("<Organization><Device title=");
+        file.write(content);
         file.close();
         f.dlg->Init();
         QCOMPARE(f.rows(), 0);
@@ -225,7 +237,7 @@ private slots:
         f.messages.clear();
         f.dlg->on_btnConfirm_clicked();
 
-        QCOMPARE(f.messages, QStringList{"The device list file could not be read, so no device was removed."});
+        QCOMPARE(f.messages, QStringList{told});
         QCOMPARE(IdsByTitle(*f.logic), (QMap<QString, quint32>{{"A", 1001}, {"B", 1002}, {"New", 1003}}));
         QVERIFY(f.host.forgotten.isEmpty());
         // The file is written again whole: the kept devices and the new one.
@@ -234,6 +246,27 @@ private slots:
         QVector<QDevInfo> fromFile;
         reread.GetAllDevice(fromFile);
         QCOMPARE(fromFile.size(), 3);
+    }
+
+    void newDevicesWithoutAFreeIdAreNamed()
+    {
+        // The unreadable file holds both live devices: no id is left for the new ones.
+        f.stop();
+        f.start("[Version_Info]\nDevMaxCount=3\n");
+        f.addLive(1001, "A", "127.0.0.1", m_closed);
+        f.addLive(1002, "B", "127.0.0.2", m_closed);
+        QVERIFY(TestSupport::writeFile(f.deviceFile(), "<Organization><Device title="));
+        f.dlg->Init();
+        f.addThroughForm(QStringLiteral("New 1"), QStringLiteral("127.0.0.7"), m_closed);
+        f.addThroughForm(QStringLiteral("New 2"), QStringLiteral("127.0.0.8"), m_closed);
+        f.addThroughForm(QStringLiteral("New 3"), QStringLiteral("127.0.0.9"), m_closed);
+        f.messages.clear();
+        f.dlg->on_btnConfirm_clicked();
+
+        QCOMPARE(f.messages, (QStringList{"The device list file could not be read, so no device was removed.",
+                                          "The device list is full (at most 3 devices), so these devices were not "
+                                          "added: New 2, New 3"}));
+        QCOMPARE(IdsByTitle(*f.logic), (QMap<QString, quint32>{{"A", 1001}, {"B", 1002}, {"New 1", 1003}}));
     }
 
     void failedWriteShowsNoSuccess()
