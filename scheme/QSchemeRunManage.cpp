@@ -162,14 +162,14 @@ void QSchemeRunManage::StartTask(const QTaskInfo& task, bool stop)
     logic->UnInitSchChannelRunInfo();
     ForgetPresets();
     QSysRuntimeInfo& run = logic->m_sysRuntimeInfo;
-    if (stop) {
+    // A task no wall layout holds is refused; what ran before is stopped all the same.
+    const bool refused = task.windowCount < 1 || task.windowCount > QSchemeTask::MaxTaskWindows;
+    if (stop || refused) {
         run.strTaskName.clear();
         run.strProjectName.clear();
         run.nRunState = QSysRuntimeInfo::Stopped;
         return;
     }
-    if (task.windowCount < 1 || task.windowCount > QSchemeTask::MaxTaskWindows)
-        return; // refused: no wall layout holds it
     if (QPaneWall* wall = LiveWall()) {
         const int shown = wall->GetShowWindowNum();
         const int wanted = QSchemeRunRules::LoneTaskWallCount(shown, task.windowCount);

@@ -115,6 +115,32 @@ private slots:
         QVERIFY(!runner->MenuEntries().first().enabled);
     }
 
+    void taskNoWallHoldsStopsWhatRan_data()
+    {
+        QTest::addColumn<int>("windows");
+        QTest::newRow("no window") << 0;
+        QTest::newRow("17 windows") << 17;
+    }
+    void taskNoWallHoldsStopsWhatRan()
+    {
+        QFETCH(int, windows);
+        const QTaskInfo running = storeTask("Doors", {Camera(f.kGate, 0)}, 1);
+        runner->StartTask(running, false);
+        tick();
+        QVERIFY(f.paneStream(0) != 0);
+
+        QTaskInfo odd = running;
+        odd.name = QStringLiteral("Odd");
+        odd.windowCount = windows;
+        runner->StartTask(odd, false);
+        QCOMPARE(f.paneStream(0), 0);
+        QCOMPARE(run().nRunState, int(QSysRuntimeInfo::Stopped));
+        QVERIFY(run().strTaskName.isEmpty());
+        QVERIFY(!runner->IsTimerRunning());
+        for (const auto& entry : runner->MenuEntries())
+            QVERIFY2(!entry.checked, qPrintable(entry.text));
+    }
+
     void theMenusCheckedEntryChosenStops()
     {
         storeTask("Doors", {Camera(f.kGate, 0)}, 1);
