@@ -19,6 +19,7 @@
 #include <QIntValidator>
 #include <QMimeData>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -26,6 +27,9 @@ namespace {
 constexpr int StayMin = 5;
 constexpr int StayMax = 43200;
 constexpr int NoPreset = -1;
+// The window counts the editor offers: the wall layouts.
+const char* const WallLayouts[] = {"1", "4", "6", "7", "8", "9", "13", "16"};
+constexpr int WallLayoutCount = int(std::size(WallLayouts));
 
 const _specialsetting_tag& Special()
 {
@@ -81,7 +85,7 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     QColumnFit::Follow(m_pUi->tableCtrlMntItem);
     {
         const QSignalBlocker blocker(m_pUi->cmbWndNum);
-        for (const char* count : {"1", "4", "6", "7", "8", "9", "13", "16"})
+        for (const char* count : WallLayouts)
             m_pUi->cmbWndNum->addItem(QString::fromLatin1(count));
     }
     m_pUi->cmbStreamType->addItem(QObject::tr("Main Stream"));
@@ -152,9 +156,15 @@ void QTaskEditDlg::InitData()
         m_pUi->txtTaskNa->setText(m_taskInfo.name);
     }
     const QString count = QString::number(m_taskInfo.windowCount);
+    {
+        // The entry of an earlier task's odd count goes with that task.
+        const QSignalBlocker blocker(m_pUi->cmbWndNum);
+        while (m_pUi->cmbWndNum->count() > WallLayoutCount)
+            m_pUi->cmbWndNum->removeItem(WallLayoutCount);
+    }
     int index = m_pUi->cmbWndNum->findText(count, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0 && m_taskInfo.windowCount > 0) {
-        // A stored count that is no wall layout stays as an entry of its own.
+        // A stored count that is no wall layout stays as an entry of its own while its task is shown.
         m_pUi->cmbWndNum->addItem(count);
         index = m_pUi->cmbWndNum->count() - 1;
     }

@@ -21,6 +21,13 @@ private:
     void click(const char* name) { child<QPushButton>(dlg.get(), name)->click(); }
     QLineEdit* field(const char* name) const { return child<QLineEdit>(dlg.get(), name); }
     QComboBox* combo(const char* name) const { return child<QComboBox>(dlg.get(), name); }
+    static QStringList items(const QComboBox* box)
+    {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
     QTableWidget* table() const { return child<QTableWidget>(dlg.get(), "tableCtrlMntItem"); }
     bool enabled(const char* name) const { return child<QPushButton>(dlg.get(), name)->isEnabled(); }
     // Drops channel `channel` of the Gate and adds it to window `window` (1-based).
@@ -225,6 +232,16 @@ private slots:
         QTaskInfo saved;
         QCOMPARE(f.logic->m_schemeTask.GetATaskInfo("Odd", saved), 0);
         QCOMPARE(saved.windowCount, 5);
+
+        // The odd count is offered only while its task is shown.
+        const QStringList layouts{"1", "4", "6", "7", "8", "9", "13", "16"};
+        dlg->InitDialog(QString());
+        QCOMPARE(items(combo("cmbWndNum")), layouts);
+        QCOMPARE(combo("cmbWndNum")->currentText(), QStringLiteral("4"));
+        QCOMPARE(combo("cmbWnd")->count(), 4);
+        dlg->InitDialog("Odd");
+        QCOMPARE(items(combo("cmbWndNum")), layouts + QStringList{"5"});
+        QCOMPARE(combo("cmbWndNum")->currentText(), QStringLiteral("5"));
     }
 };
 
