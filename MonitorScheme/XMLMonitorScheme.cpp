@@ -7,6 +7,7 @@
 #include "XMLWindow.h"
 
 #include "XmlAtomicFile.h"
+#include "XmlDataFile.h"
 #include "XmlNumber.h"
 #include "XmlPrint.h"
 
@@ -20,6 +21,10 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 namespace {
+
+// No element of the file has more than nine attributes (the on-screen text block's); far more
+// bytes than the tasks and projects an operator keeps.
+constexpr XmlDataBounds kFileBounds{9, 64 << 20};
 
 template <typename T>
 T* cursorFirst(const std::vector<std::unique_ptr<T>>& list, size_t& cursor)
@@ -74,7 +79,10 @@ int XMLMonitorScheme::loadFile(const char* path)
     clearTasks();
     clearProjects();
     XMLDocument document;
-    if (document.LoadFile(path) != tinyxml2::XML_SUCCESS)
+    const XmlDataFile::Outcome outcome = XmlDataFile::load(path, kFileBounds, document);
+    if (outcome == XmlDataFile::Damaged)
+        XmlAtomicFile::keepDamaged(path);
+    if (outcome != XmlDataFile::Parsed)
         return fail(-102, "Load File Failed");
     return parseXmlInside(document);
 }
@@ -86,7 +94,7 @@ int XMLMonitorScheme::formStream(const char* text)
     clearTasks();
     clearProjects();
     XMLDocument document;
-    if (document.Parse(text) != tinyxml2::XML_SUCCESS)
+    if (XmlDataFile::parse(text, std::strlen(text), kFileBounds, document) != XmlDataFile::Parsed)
         return fail(-102, "Document Parse Data Failed, Maybe Invalid XML Format");
     return parseXmlInside(document);
 }

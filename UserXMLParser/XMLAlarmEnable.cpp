@@ -4,6 +4,7 @@
 #include "XMLAlarmFileIO.h"
 #include "XMLAlarmTypeNames.h"
 
+#include "Utf8Field.h"
 #include "XmlNumber.h"
 
 #include <tinyxml2.h>
@@ -15,6 +16,10 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 namespace {
+
+// No element of the file has more than five attributes (a channel's number and four flags); the
+// arming of the largest device list the registry keeps fills a few tens of megabytes at most.
+constexpr XmlDataBounds kFileBounds{5, 64 << 20};
 
 // "1" or "0" per alarm input, up to the last armed one; "0" when none is armed.
 std::string inputsText(const XMLAlarmDevice& device)
@@ -31,11 +36,13 @@ std::string inputsText(const XMLAlarmDevice& device)
     return text;
 }
 
-void readInputsText(const char* text, XMLAlarmDevice& device)
+// False when the text names more inputs than a device has (the rest is left out).
+bool readInputsText(const char* text, XMLAlarmDevice& device)
 {
     const size_t length = std::min(std::strlen(text), static_cast<size_t>(XMLAlarmDevice::MaxInputs));
     for (size_t k = 0; k < length; ++k)
         device.outside[k] = text[k] != '0' ? 1 : 0;
+    return text[length] == '\0';
 }
 
 bool hasFlag(const XMLAlarmChannel& channel)
@@ -121,12 +128,12 @@ int XMLAlarmEnable::readAndClear(XMLDocument& document)
 
 int XMLAlarmEnable::loadFile(const char* path)
 {
-    return XMLAlarmFileIO::loadFile(path, [this](XMLDocument& document) { return readAndClear(document); });
+    return XMLAlarmFileIO::loadFile(path, kFileBounds, [this](XMLDocument& document) { return readAndClear(document); });
 }
 
 int XMLAlarmEnable::fromStream(const char* text)
 {
-    return XMLAlarmFileIO::fromStream(text, [this](XMLDocument& document) { return readAndClear(document); });
+    return XMLAlarmFileIO::fromStream(text, kFileBounds, [this](XMLDocument& document) { return readAndClear(document); });
 }
 
 int XMLAlarmEnable::saveFile(const char* path) const
@@ -232,15 +239,16 @@ int XMLAlarmEnable::parseDevice(const XMLElement* element)
     const char* outside = element->Attribute("outside");
     if (!outside)
         return -402;
+    if (!Utf8Field::fits(id, sizeof XMLAlarmDevice::id))
+        return -402; // an id cut to fit would name another device
     uint8_t harddiskValue = 0;
     if (!XmlNumber::readInRange(harddisk, harddiskValue) || getDevice(id))
         return -401; // out of range, or a second record of the device
     XMLAlarmDevice* device = addDevice(id);
     device->harddisk = harddiskValue;
-    readInputsText(outside, *device);
+    int firstFault = readInputsText(outside, *device) ? 0 : -402;
 
     static const char* const names[] = {"num", "motion", "lost", "cover", "ivs"};
-    int firstFault = 0;
     for (const XMLElement* channel = element->FirstChildElement("Channel"); channel;
          channel = channel->NextSiblingElement("Channel")) {
         // num 1..256 names channels 0..255; a channel with a missing or out-of-range value is left out.

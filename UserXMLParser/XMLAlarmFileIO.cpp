@@ -5,26 +5,31 @@
 
 #include <tinyxml2.h>
 
-int XMLAlarmFileIO::loadFile(const char* path, const Reader& read)
+#include <cstring>
+
+int XMLAlarmFileIO::loadFile(const char* path, const XmlDataBounds& bounds, const Reader& read)
 {
     if (!path)
         return -101;
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(path) != tinyxml2::XML_SUCCESS)
+    const XmlDataFile::Outcome outcome = XmlDataFile::load(path, bounds, document);
+    if (outcome == XmlDataFile::Damaged)
+        XmlAtomicFile::keepDamaged(path);
+    if (outcome != XmlDataFile::Parsed)
         return -102;
-    // A read that reports a fault left something of the file out: keep the file before it is saved.
+    // A read that reports a fault left something of the file out.
     const int result = read(document);
     if (result != 0)
-        XmlAtomicFile::markReadInPart(path);
+        XmlAtomicFile::keepDamaged(path);
     return result;
 }
 
-int XMLAlarmFileIO::fromStream(const char* text, const Reader& read)
+int XMLAlarmFileIO::fromStream(const char* text, const XmlDataBounds& bounds, const Reader& read)
 {
-    if (!text || !*text)
+    if (!text)
         return -101;
     tinyxml2::XMLDocument document;
-    if (document.Parse(text) != tinyxml2::XML_SUCCESS)
+    if (XmlDataFile::parse(text, std::strlen(text), bounds, document) != XmlDataFile::Parsed)
         return -101;
     return read(document);
 }

@@ -4,6 +4,7 @@
 #include "XMLAlarmOption.h"
 #include "XMLAlarmTypeNames.h"
 
+#include "Utf8Field.h"
 #include "XmlNumber.h"
 #include "XmlPrint.h"
 
@@ -13,6 +14,10 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 namespace {
+
+// No element of the file has more than four attributes (an option's sound, view, file and link
+// priority); its fixed set of elements, texts of at most 255 bytes, fills a few kilobytes.
+constexpr XmlDataBounds kFileBounds{4, 1 << 20};
 
 // The Other children holding one unsigned "value", in file order.
 struct ValueElement
@@ -52,11 +57,19 @@ void noteFault(int& firstFault, int result)
 }
 
 // A numeric attribute that fits out; -301 when it is missing or out of range, out then untouched.
+// The values are unsigned and written so: a negative one is out of range.
 template <typename T>
 int readNumber(const XMLElement* element, const char* name, T& out)
 {
     const char* text = element->Attribute(name);
-    return text && XmlNumber::readInRange(text, out) ? 0 : -301;
+    return text && XmlNumber::readUnsigned(text, out) ? 0 : -301;
+}
+
+// -302 for a text that its field holds only cut (it is stored cut all the same), else 0.
+template <size_t N>
+int cutFault(const char (&field)[N], const char* text)
+{
+    return Utf8Field::fits(field, text) ? 0 : -302;
 }
 
 // 0, -205 for a missing required element, -301 for a missing or out-of-range value (the field then
@@ -95,12 +108,12 @@ XMLAlarmGlobal* XMLAlarmGlobal::clone() const
 
 int XMLAlarmGlobal::loadFile(const char* path)
 {
-    return XMLAlarmFileIO::loadFile(path, [this](XMLDocument& document) { return parseXmlInside(document); });
+    return XMLAlarmFileIO::loadFile(path, kFileBounds, [this](XMLDocument& document) { return parseXmlInside(document); });
 }
 
 int XMLAlarmGlobal::fromStream(const char* text)
 {
-    return XMLAlarmFileIO::fromStream(text, [this](XMLDocument& document) { return parseXmlInside(document); });
+    return XMLAlarmFileIO::fromStream(text, kFileBounds, [this](XMLDocument& document) { return parseXmlInside(document); });
 }
 
 int XMLAlarmGlobal::saveFile(const char* path) const
@@ -175,7 +188,8 @@ int XMLAlarmGlobal::parseNotice(const XMLElement* notice)
                 noteFault(firstFault, -203);
             continue;
         }
-        // An option is stored only whole: all four values present and the numbers within a byte.
+        // An option is stored only whole: all four values present and the numbers within a byte. A
+        // file name cut to fit is stored cut and noted as a fault.
         uint8_t sound = 0;
         uint8_t view = 0;
         uint8_t linkPriority = 0;
@@ -192,6 +206,7 @@ int XMLAlarmGlobal::parseNotice(const XMLElement* notice)
             continue;
         }
         XMLAlarmOption* option = m_notice.getAlarmOption(code);
+        noteFault(firstFault, cutFault(option->file, file));
         option->sound = sound;
         option->view = view;
         option->setFile(file);
@@ -206,7 +221,7 @@ int XMLAlarmGlobal::parseOther(const XMLElement* other)
     for (const ValueElement& entry : leadingValues)
         noteFault(firstFault, readValueElement(other, entry, m_other));
     if (const XMLElement* shell = other->FirstChildElement("ShellExecute")) {
-        // Stored only whole.
+        // Stored only whole; texts cut to fit are stored cut and noted as a fault.
         uint32_t enable = 0;
         const char* shellText = shell->Attribute("shell");
         const char* cmdline = shell->Attribute("cmdline");
@@ -217,6 +232,9 @@ int XMLAlarmGlobal::parseOther(const XMLElement* other)
             m_other.shellEnable = enable;
             m_other.setShell(shellText);
             m_other.setCmdline(cmdline);
+            result = cutFault(m_other.shell, shellText);
+            if (result == 0)
+                result = cutFault(m_other.cmdline, cmdline);
         }
         noteFault(firstFault, result);
     }

@@ -5,6 +5,7 @@
 #include "XMLAlarmType.h"
 #include "XMLAlarmTypeNames.h"
 
+#include "Utf8Field.h"
 #include "XmlNumber.h"
 
 #include <tinyxml2.h>
@@ -13,6 +14,10 @@ using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
 namespace {
+
+// No element of the file has more than five attributes (a type's four flags and sound file, a
+// policy's camera and four numbers); far more than the linkage of the largest device list.
+constexpr XmlDataBounds kFileBounds{5, 64 << 20};
 
 XMLElement* typeElement(XMLDocument& document, const char* name, const XMLAlarmType& type)
 {
@@ -48,8 +53,8 @@ XMLElement* typeElement(XMLDocument& document, const char* name, const XMLAlarmT
 int readPolicy(const XMLElement* element, XMLAlarmPolicy& policy)
 {
     const char* cameraId = element->Attribute("cameraId");
-    if (!cameraId)
-        return -402;
+    if (!cameraId || !Utf8Field::fits(policy.cameraId, cameraId))
+        return -402; // a camera id cut to fit would name another camera
     const char* window = element->Attribute("window");
     const char* prePoint = element->Attribute("prePoint");
     const char* action = element->Attribute("action");
@@ -68,7 +73,7 @@ int readPolicy(const XMLElement* element, XMLAlarmPolicy& policy)
 int readAction(const XMLElement* element, CXMLAlarmAction& action)
 {
     const char* cameraId = element->Attribute("cameraId");
-    if (!cameraId)
+    if (!cameraId || !Utf8Field::fits(action.cameraId, cameraId))
         return -402;
     const char* autoFlag = element->Attribute("auto");
     const char* kind = element->Attribute("action");
@@ -188,12 +193,12 @@ int XMLAlarmLink::readAndClear(XMLDocument& document)
 
 int XMLAlarmLink::loadFile(const char* path)
 {
-    return XMLAlarmFileIO::loadFile(path, [this](XMLDocument& document) { return readAndClear(document); });
+    return XMLAlarmFileIO::loadFile(path, kFileBounds, [this](XMLDocument& document) { return readAndClear(document); });
 }
 
 int XMLAlarmLink::fromStream(const char* text)
 {
-    return XMLAlarmFileIO::fromStream(text, [this](XMLDocument& document) { return readAndClear(document); });
+    return XMLAlarmFileIO::fromStream(text, kFileBounds, [this](XMLDocument& document) { return readAndClear(document); });
 }
 
 int XMLAlarmLink::saveFile(const char* path) const
@@ -241,8 +246,8 @@ int XMLAlarmLink::parseXmlInside(XMLDocument& document)
 int XMLAlarmLink::parseSource(const XMLElement* element)
 {
     const char* id = element->Attribute("id");
-    if (!id)
-        return -402;
+    if (!id || !Utf8Field::fits(id, XMLAlarmSource::IdSize))
+        return -402; // an id cut to fit would name another source
     if (getSource(id))
         return -401; // a second record of the source
     XMLAlarmSource* source = addSource(id);
@@ -269,8 +274,11 @@ int XMLAlarmLink::parseSource(const XMLElement* element)
         type->notice = flags[1];
         type->view = flags[2];
         type->popVideo = flags[3];
-        if (soundFile)
+        if (soundFile) {
             type->setSoundFile(soundFile);
+            if (!Utf8Field::fits(type->soundFile, soundFile))
+                noteFault(firstFault, -402); // stored cut
+        }
 
         for (const XMLElement* child = typeNode->FirstChildElement("Policy"); child;
              child = child->NextSiblingElement("Policy")) {

@@ -21,6 +21,8 @@ public:
     // (device id * 10000 + channel) or alarm input id (device id * 10000 + 1000 + input).
     static std::string makeId(unsigned long deviceId, int kind, int number);
 
+    static constexpr size_t IdSize = 32; // at most 31 characters
+
     const char* id() const { return m_id; }
 
     XMLAlarmType* getAlarmType(unsigned char type) const;
@@ -42,6 +44,6 @@ public:
     XMLAlarmSource* clone() const;
 
 private:
-    char m_id[32];
+    char m_id[IdSize];
     std::map<unsigned char, std::unique_ptr<XMLAlarmType>> m_types;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 // Copying texts into the fixed-size character fields of the data-file records.
 //
@@ -18,5 +19,13 @@ public:
     static size_t copy(char (&field)[N], const char* text)
     {
         return copy(field, text, N);
+    }
+
+    // Whether text fits a field of size bytes whole, without being cut (a null text fits).
+    static bool fits(const char* text, size_t size) { return !text || std::strlen(text) < size; }
+    template <size_t N>
+    static bool fits(const char (&)[N], const char* text)
+    {
+        return fits(text, N);
     }
 };

@@ -1,16 +1,28 @@
 #include "XmlAtomicFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QSaveFile>
-#include <QSet>
 #include <QString>
 
 #include <tinyxml2.h>
 
+#include <optional>
+
 namespace {
+
+// A damaged file as its load found it.
+struct KeptFile
+{
+    QByteArray content; // digest of the bytes found
+    QString copy; // empty when the copy could not be made
+};
 
 QMutex& stateMutex()
 {
@@ -18,17 +30,24 @@ QMutex& stateMutex()
     return mutex;
 }
 
-// Files whose load marked them read in part, by absolute path; under stateMutex.
-QSet<QString>& readInPart()
+// Files a load found damaged, by absolute path; under stateMutex.
+QHash<QString, KeptFile>& keptFiles()
 {
-    static QSet<QString> paths;
-    return paths;
+    static QHash<QString, KeptFile> files;
+    return files;
 }
 
 XmlAtomicFile::DamageNotice& damageNotice()
 {
     static XmlAtomicFile::DamageNotice notice;
     return notice;
+}
+
+// Copies kept while no notice was set, oldest first; under stateMutex.
+QList<QPair<QString, QString>>& untold()
+{
+    static QList<QPair<QString, QString>> copies;
+    return copies;
 }
 
 QString key(const char* path)
@@ -42,6 +61,16 @@ bool isNonEmptyFile(const char* path)
     return info.isFile() && info.size() > 0;
 }
 
+// A digest of the file's bytes; empty when it cannot be read.
+QByteArray digest(const char* path)
+{
+    QFile file(QString::fromUtf8(path));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
 // A file that exists, holds something and does not parse as XML.
 bool isDamagedXmlFile(const char* path)
 {
@@ -51,17 +80,29 @@ bool isDamagedXmlFile(const char* path)
     return existing.LoadFile(path) != tinyxml2::XML_SUCCESS;
 }
 
+// A copy of the file at path beside it; empty when it cannot be made.
+QString keepCopy(const char* path)
+{
+    const QString file = QString::fromUtf8(path);
+    const QString copy = XmlAtomicFile::DamagedCopyName(file);
+    if (QFile::copy(file, copy))
+        return copy;
+    qWarning("%s is damaged, and no copy of it can be kept as %s", qPrintable(file), qPrintable(copy));
+    return {};
+}
+
 void tell(const QString& file, const QString& copy)
 {
+    qWarning("%s was damaged or read only in part; it is kept as %s", qPrintable(file), qPrintable(copy));
     XmlAtomicFile::DamageNotice notice;
     {
         QMutexLocker locker(&stateMutex());
         notice = damageNotice();
+        if (!notice)
+            untold().append({file, copy});
     }
     if (notice)
         notice(file, copy);
-    else
-        qWarning("%s was damaged or read only in part; it is kept as %s", qPrintable(file), qPrintable(copy));
 }
 
 } // namespace
@@ -81,26 +122,52 @@ QString XmlAtomicFile::DamagedCopyName(const QString& path)
     return name;
 }
 
-void XmlAtomicFile::markReadInPart(const char* path)
+void XmlAtomicFile::keepDamaged(const char* path)
 {
-    if (!path || !*path)
+    if (!path || !*path || !isNonEmptyFile(path))
         return;
-    QMutexLocker locker(&stateMutex());
-    readInPart().insert(key(path));
+    const QByteArray content = digest(path);
+    {
+        QMutexLocker locker(&stateMutex());
+        const auto known = keptFiles().constFind(key(path));
+        if (known != keptFiles().constEnd() && known->content == content && QFileInfo::exists(known->copy))
+            return; // this content was kept and told already
+    }
+    const QString copy = keepCopy(path);
+    {
+        QMutexLocker locker(&stateMutex());
+        keptFiles().insert(key(path), KeptFile{content, copy});
+    }
+    if (!copy.isEmpty())
+        tell(QString::fromUtf8(path), copy);
 }
 
-bool XmlAtomicFile::isMarkedReadInPart(const char* path)
+bool XmlAtomicFile::isKeptDamaged(const char* path)
 {
     if (!path || !*path)
         return false;
-    QMutexLocker locker(&stateMutex());
-    return readInPart().contains(key(path));
+    QByteArray content;
+    {
+        QMutexLocker locker(&stateMutex());
+        const auto known = keptFiles().constFind(key(path));
+        if (known == keptFiles().constEnd())
+            return false;
+        content = known->content;
+    }
+    return isNonEmptyFile(path) && digest(path) == content;
 }
 
 void XmlAtomicFile::SetDamageNotice(DamageNotice notice)
 {
-    QMutexLocker locker(&stateMutex());
-    damageNotice() = std::move(notice);
+    QList<QPair<QString, QString>> pending;
+    {
+        QMutexLocker locker(&stateMutex());
+        damageNotice() = notice;
+        if (notice)
+            pending.swap(untold());
+    }
+    for (const auto& [file, copy] : pending)
+        notice(file, copy);
 }
 
 bool XmlAtomicFile::save(const tinyxml2::XMLDocument& document, const char* path)
@@ -110,11 +177,20 @@ bool XmlAtomicFile::save(const tinyxml2::XMLDocument& document, const char* path
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
 
-    const bool marked = isMarkedReadInPart(path);
+    // A file its load found damaged needs no further copy while it holds what was kept.
+    std::optional<KeptFile> known;
+    {
+        QMutexLocker locker(&stateMutex());
+        const auto found = keptFiles().constFind(key(path));
+        if (found != keptFiles().constEnd())
+            known = *found;
+    }
+    const bool present = isNonEmptyFile(path);
+    const bool keptAtLoad = known && QFileInfo::exists(known->copy) && present && known->content == digest(path);
     QString copy;
-    if ((marked && isNonEmptyFile(path)) || isDamagedXmlFile(path)) {
-        copy = DamagedCopyName(QString::fromUtf8(path));
-        if (!QFile::copy(QString::fromUtf8(path), copy))
+    if (!keptAtLoad && ((known && present) || isDamagedXmlFile(path))) {
+        copy = keepCopy(path);
+        if (copy.isEmpty())
             return false;
     }
 
@@ -130,9 +206,9 @@ bool XmlAtomicFile::save(const tinyxml2::XMLDocument& document, const char* path
     }
     if (!file.commit())
         return false;
-    if (marked) {
+    {
         QMutexLocker locker(&stateMutex());
-        readInPart().remove(key(path));
+        keptFiles().remove(key(path));
     }
     if (!copy.isEmpty())
         tell(QString::fromUtf8(path), copy);

@@ -40,6 +40,21 @@ public:
         return true;
     }
 
+    // The leading integer when it is not below 0 and fits the unsigned T, else false with out
+    // untouched: for fields written unsigned, where "-1" is damage rather than the largest value.
+    template <typename T>
+    static bool readUnsigned(const char* text, T& out)
+    {
+        static_assert(std::is_integral_v<T> && std::is_unsigned_v<T>, "XmlNumber::readUnsigned reads unsigned fields");
+        bool negative = false;
+        uint64_t magnitude = 0;
+        if (!leadingMagnitude(text, negative, magnitude) || (negative && magnitude != 0)
+            || magnitude > uint64_t(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(magnitude);
+        return true;
+    }
+
     // The leading integer cut to the width of T.
     template <typename T>
     static T read(const char* text)

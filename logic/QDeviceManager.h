@@ -122,6 +122,7 @@ public:
 
 private:
     enum class UpdateResult { Applied, Missing, Rejected };
+    bool HoldsNoDevice() const;
     // Changes the record in place under the registry lock when accept (if given) takes it.
     UpdateResult UpdateDeviceIf(quint32 deviceId, const std::function<bool(const QDevInfo&)>& accept,
                                 const std::function<void(QDevInfo&)>& change);

@@ -8,6 +8,7 @@
 #include "Singleton.h"
 #include "Utf8Field.h"
 #include "XmlAtomicFile.h"
+#include "XmlDataFile.h"
 #include "XmlNumber.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <vector>
 
 using tinyxml2::XMLDocument;
@@ -117,6 +119,18 @@ QByteArray associatedData(quint32 devId)
     return QByteArray::number(devId);
 }
 
+// What no device list of a registry of maxCount devices holds: an element with more attributes
+// than a Device has, or more than twice the bytes of maxCount devices with every channel, alarm
+// input and output named at length.
+XmlDataBounds fileBounds(quint32 maxCount)
+{
+    constexpr int kDeviceAttributes = 15;
+    constexpr qint64 kDeviceBytes = 4096;
+    constexpr qint64 kChildBytes = 1024;
+    constexpr qint64 kChildren = QDevInfo::MaxChannels + QDevInfo::MaxAlarmInputs + QDevInfo::MaxAlarmOutputs;
+    return {kDeviceAttributes, 2 * qint64(qMax(maxCount, 1u)) * (kDeviceBytes + kChildren * kChildBytes)};
+}
+
 } // namespace
 
 // The password key, read from its file on first need and wiped when done.
@@ -164,19 +178,20 @@ int QDeviceManager::LoadDeviceInfoFromXML(const QString& path)
         qWarning("Device list %s cannot be opened: %s", qPrintable(path), qPrintable(file.errorString()));
         return -1;
     }
-    const QByteArray text = file.readAll();
+    // A file beyond the bounds is read only far enough to be refused.
+    const QByteArray text = file.read(fileBounds(m_nMaxCount).maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         qWarning("Device list %s cannot be read: %s", qPrintable(path), qPrintable(file.errorString()));
         return -1;
     }
     const int rc = LoadDeviceInfoFromText(text);
     if (rc != 0)
-        qWarning("Device list %s is not well-formed XML; no device loaded", qPrintable(path));
+        qWarning("Device list %s is damaged (not well-formed XML, or beyond what a device list holds); "
+                 "no device loaded", qPrintable(path));
     else if (m_bReadInPart)
-        qWarning("Device list %s was read only in part; it is kept aside before it is written again",
-                 qPrintable(path));
-    if (m_bReadInPart)
-        XmlAtomicFile::markReadInPart(QFile::encodeName(path).constData());
+        qWarning("Device list %s was read only in part", qPrintable(path));
+    if (rc != 0 || m_bReadInPart)
+        XmlAtomicFile::keepDamaged(QFile::encodeName(path).constData());
     return rc;
 }
 
@@ -187,8 +202,8 @@ int QDeviceManager::LoadDeviceInfoFromText(const QByteArray& text)
     if (text.isEmpty())
         return 0;
     XMLDocument doc;
-    if (doc.Parse(text.constData(), size_t(text.size())) != tinyxml2::XML_SUCCESS) {
-        qWarning("Device list: %s", doc.ErrorStr());
+    if (XmlDataFile::parse(text.constData(), size_t(text.size()), fileBounds(m_nMaxCount), doc) != XmlDataFile::Parsed) {
+        qWarning("Device list: %s", doc.Error() ? doc.ErrorStr() : "beyond what a device list holds");
         return -1;
     }
 
@@ -388,19 +403,30 @@ int QDeviceManager::BuildDocument(XMLDocument& doc)
     return WriteOk;
 }
 
+bool QDeviceManager::HoldsNoDevice() const
+{
+    std::shared_lock lock(m_rwLock);
+    return m_devInfoMap.empty();
+}
+
 int QDeviceManager::WriteDeviceInfoToXML(const QString& path)
 {
     const QString target = path.isEmpty() ? m_strFilePath : relativeToAppDir(path);
     if (target.isEmpty())
         return WriteNoPath;
 
+    const QByteArray file = QFile::encodeName(target);
+    if (HoldsNoDevice() && XmlAtomicFile::isKeptDamaged(file.constData())) {
+        qWarning("Device list %s is damaged and no device is known: it stays as it is", file.constData());
+        return WriteOk;
+    }
     XMLDocument doc;
     const int built = BuildDocument(doc);
     if (built != WriteOk) {
         qWarning("Device list %s not written: the passwords cannot be protected", qPrintable(target));
         return built;
     }
-    if (!XmlAtomicFile::save(doc, QFile::encodeName(target).constData())) {
+    if (!XmlAtomicFile::save(doc, file.constData())) {
         qWarning("Device list %s cannot be written; the file there is unchanged", qPrintable(target));
         return WriteFailed;
     }

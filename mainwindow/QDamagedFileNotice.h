@@ -6,8 +6,10 @@
 class QWidget;
 
 // Tells the operator, once per file, that a data file was damaged or read only in part and where
-// the copy of it as it was is kept. The copy is kept on whatever thread saves the file (often under
-// a logic lock); the box is always shown later, from the GUI thread's event loop.
+// the copy of it as it was is kept. The copy is kept on whatever thread reads or saves the file
+// (often under a logic lock); the box is always shown later, from the GUI thread's event loop.
+// Copies kept before it is installed (the logic reads the data files before the main window is
+// built) are told as soon as it is.
 class QDamagedFileNotice
 {
 public:

@@ -182,9 +182,8 @@ int QSchemeTask::ReadSchemeTaskInfoFromXML(QString path)
         m_projects.insert(info.name, info);
     }
     if (inPart) {
-        qWarning("Schemes %s were read only in part; the file is kept aside before it is written again",
-                 file.constData());
-        XmlAtomicFile::markReadInPart(file.constData());
+        qWarning("Schemes %s were read only in part", file.constData());
+        XmlAtomicFile::keepDamaged(file.constData());
     }
     return 0;
 }
@@ -193,6 +192,10 @@ int QSchemeTask::WriteSchemeTaskInfo(QString const& path)
 {
     QMutexLocker locker(&m_mutex);
     const QByteArray file = path.toUtf8();
+    if (m_tasks.isEmpty() && m_projects.isEmpty() && XmlAtomicFile::isKeptDamaged(file.constData())) {
+        qWarning("Schemes %s are damaged and no scheme is known: the file stays as it is", file.constData());
+        return 0;
+    }
     XMLMonitorScheme document;
     document.loadFile(file.constData()); // only its on-screen text block is kept
     document.clearTasks();

@@ -207,9 +207,9 @@ void tst_XMLAlarmEnable::writtenForm()
     QCOMPARE(reread.fromStream(printed(document).constData()), 0);
     QCOMPARE(printed(reread).count("enable="), 7);
 
-    // A text of 300 characters arms inputs 0 to 255 only.
+    // A text of 300 characters arms inputs 0 to 255 only, and the read reports the cut.
     QCOMPARE(reread.fromStream(QByteArray("<AlarmEnable><ByType/><ByDevice><Device id=\"1\" harddisk=\"0\" outside=\""
-                                          + QByteArray(300, '1') + "\"/></ByDevice></AlarmEnable>").constData()), 0);
+                                          + QByteArray(300, '1') + "\"/></ByDevice></AlarmEnable>").constData()), -402);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(reread.getDevice("1")->outside), 256), QByteArray(256, 1));
 }
 

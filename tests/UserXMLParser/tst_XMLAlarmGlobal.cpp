@@ -202,10 +202,10 @@ void tst_XMLAlarmGlobal::roundTripInFileOrder()
     QCOMPARE(QByteArray(xml.RootElement()->FirstChildElement("Other")->FirstChildElement("AlarmStay")->Attribute("value")),
              QByteArray("4294967295"));
 
-    // A 300-byte file name keeps its first 255 bytes.
+    // A 300-byte file name keeps its first 255 bytes, and the read reports the cut.
     const QByteArray longFile(300, 'f');
     QCOMPARE(loaded.fromStream(QByteArray("<AlarmGlobal>" + notice("Ivs", "<Ivs sound=\"0\" view=\"0\" file=\"" + longFile
-                                                                     + "\" linkPriorty=\"0\"/>") + "<Other>" + stays + "</Other></AlarmGlobal>").constData()), 0);
+                                                                     + "\" linkPriorty=\"0\"/>") + "<Other>" + stays + "</Other></AlarmGlobal>").constData()), -302);
     QCOMPARE(std::strlen(loaded.getNotice()->getAlarmOption(XMLAlarmTypeNames::Ivs)->file), size_t(255));
 }
 

@@ -145,15 +145,14 @@ void tst_XMLAlarmLink::reader_data()
     QTest::newRow("action without auto")
         << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><Ivs resumeTask=\"0\" notice=\"0\" view=\"0\"><Action cameraId=\"1\" action=\"0\" stay=\"1\"/></Ivs></AlarmDevice></AlarmLink>")
         << -401 << QStringList{"AlarmLink ", " AlarmDevice id=1", "  Ivs resumeTask=0,notice=0,view=0,popVideo=0"};
-    QTest::newRow("two devices of one id: the first is kept; a long camera id is cut")
+    QTest::newRow("two devices of one id: the first is kept; a camera id too long is left out")
         << QByteArray("<AlarmLink><AlarmDevice id=\"1\"><Ivs resumeTask=\"1\" notice=\"0\" view=\"0\"/></AlarmDevice>"
                       "<AlarmDevice id=\"1\"><Fiber resumeTask=\"0\" notice=\"0\" view=\"0\"/></AlarmDevice>"
                       "<AlarmDevice id=\"2\"><HardDisk resumeTask=\"0\" notice=\"0\" view=\"0\" soundFile=\"s\">"
                       "<Action cameraId=\"" + QByteArray(40, '4') + "\" auto=\"1\" action=\"2\" stay=\"3\"/></HardDisk></AlarmDevice></AlarmLink>")
         << -401
         << QStringList{"AlarmLink ", " AlarmDevice id=1", "  Ivs resumeTask=1,notice=0,view=0,popVideo=0",
-                       " AlarmDevice id=2", "  HardDisk resumeTask=0,notice=0,view=0,popVideo=0,soundFile=s",
-                       "   Action cameraId=" + QString(31, QLatin1Char('4')) + ",action=2,auto=1,stay=3"};
+                       " AlarmDevice id=2", "  HardDisk resumeTask=0,notice=0,view=0,popVideo=0,soundFile=s"};
 }
 
 void tst_XMLAlarmLink::reader()

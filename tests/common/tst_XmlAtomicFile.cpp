@@ -46,7 +46,7 @@ private slots:
     void savesWhatTheLibraryPrints();
     void failedWriteLeavesTheOldFile();
     void damagedFileIsKeptBeforeItIsReplaced();
-    void fileReadInPartIsKeptOnce();
+    void damageFoundAtLoadIsKeptAndToldAtOnce();
     void unwritablePaths();
 };
 
@@ -107,29 +107,65 @@ void tst_XmlAtomicFile::damagedFileIsKeptBeforeItIsReplaced()
     XmlAtomicFile::SetDamageNotice({});
 }
 
-void tst_XmlAtomicFile::fileReadInPartIsKeptOnce()
+void tst_XmlAtomicFile::damageFoundAtLoadIsKeptAndToldAtOnce()
 {
-    const QString path = TestSupport::freshScratchDir(QStringLiteral("inpart")) + QStringLiteral("/a.xml");
-    writeFile(path, "<Whole><A/><B/></Whole>");
-    XmlAtomicFile::markReadInPart(path.toUtf8().constData());
+    const QString dir = TestSupport::freshScratchDir(QStringLiteral("atload"));
+    const QString path = dir + QStringLiteral("/a.xml");
+    const QByteArray whole = "<Whole><A/><B/></Whole>";
+    writeFile(path, whole);
+    QStringList told;
+    XmlAtomicFile::SetDamageNotice([&](const QString& file, const QString& copy) { told << file << copy; });
+
+    XmlAtomicFile::keepDamaged(path.toUtf8().constData());
+    const QStringList copies = TestSupport::damagedCopies(path);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(readFile(copies[0]), whole);
+    QCOMPARE(told, (QStringList{path, copies[0]}));
+    QVERIFY(XmlAtomicFile::isKeptDamaged(path.toUtf8().constData()));
+
+    // Found again as it was (another load of the same file): no second copy, no second notice.
+    XmlAtomicFile::keepDamaged(path.toUtf8().constData());
+    QCOMPARE(TestSupport::damagedCopies(path), copies);
+    QCOMPARE(told.size(), 2);
+
+    // A failed save changes nothing; a save replaces the file without a further copy.
     tinyxml2::XMLDocument document;
     fill(document);
-
-    // A failed save keeps the mark for the next one.
     {
         FileSizeLimit limit;
         QVERIFY(!XmlAtomicFile::save(document, path.toUtf8().constData()));
     }
-    QVERIFY(XmlAtomicFile::isMarkedReadInPart(path.toUtf8().constData()));
-    for (const QString& copy : TestSupport::damagedCopies(path))
-        QFile::remove(copy);
+    QVERIFY(XmlAtomicFile::isKeptDamaged(path.toUtf8().constData()));
+    QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
+    QCOMPARE(TestSupport::damagedCopies(path), copies);
+    QCOMPARE(told.size(), 2);
+    QVERIFY(!XmlAtomicFile::isKeptDamaged(path.toUtf8().constData()));
 
+    // A file changed after it was kept is kept again before it is replaced.
+    XmlAtomicFile::keepDamaged(path.toUtf8().constData());
+    QCOMPARE(TestSupport::damagedCopies(path).size(), 2);
+    writeFile(path, "<Changed/>");
+    QVERIFY(!XmlAtomicFile::isKeptDamaged(path.toUtf8().constData()));
     QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
-    QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
-    const QStringList copies = TestSupport::damagedCopies(path);
-    QCOMPARE(copies.size(), 1);
-    QCOMPARE(readFile(copies[0]), QByteArray("<Whole><A/><B/></Whole>"));
-    QVERIFY(!XmlAtomicFile::isMarkedReadInPart(path.toUtf8().constData()));
+    QCOMPARE(TestSupport::damagedCopies(path).size(), 3);
+    QCOMPARE(readFile(TestSupport::damagedCopies(path).last()), QByteArray("<Changed/>"));
+
+    // An empty or missing file is no damage.
+    writeFile(dir + QStringLiteral("/empty.xml"), QByteArray());
+    XmlAtomicFile::keepDamaged((dir + QStringLiteral("/empty.xml")).toUtf8().constData());
+    XmlAtomicFile::keepDamaged((dir + QStringLiteral("/missing.xml")).toUtf8().constData());
+    QCOMPARE(TestSupport::damagedCopies(dir + QStringLiteral("/empty.xml")), QStringList());
+    QCOMPARE(told.size(), 6);
+
+    // Kept while nobody listens: told to the next notice set.
+    XmlAtomicFile::SetDamageNotice({});
+    const QString early = dir + QStringLiteral("/early.xml");
+    writeFile(early, "<Early");
+    XmlAtomicFile::keepDamaged(early.toUtf8().constData());
+    QCOMPARE(told.size(), 6);
+    XmlAtomicFile::SetDamageNotice([&](const QString& file, const QString& copy) { told << file << copy; });
+    QCOMPARE(told.mid(6), (QStringList{early, TestSupport::damagedCopies(early).value(0)}));
+    XmlAtomicFile::SetDamageNotice({});
 }
 
 void tst_XmlAtomicFile::unwritablePaths()

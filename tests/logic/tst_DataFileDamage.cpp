@@ -1,10 +1,11 @@
-// The five data files under the same damage: what each load returns, what the next save writes back
-// and which copy of the damaged file is kept beside it.
+// The five data files under the same damage: what each load returns and tells, which copy of the
+// damaged file is kept beside it, and what the next save writes back.
 #include "QDeviceManager.h"
 #include "QSchemeTask.h"
 #include "XMLAlarmEnable.h"
 #include "XMLAlarmGlobal.h"
 #include "XMLAlarmLink.h"
+#include "XmlAtomicFile.h"
 
 #include "TestSupport.h"
 
@@ -12,6 +13,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -106,6 +108,8 @@ QStringList recordsOf(const QString& file, const QString& path)
              e; e = e->NextSiblingElement()) {
             if (e->Attribute("value") && attribute(e, "value") != QLatin1String("0"))
                 records << QString::fromUtf8(e->Name());
+            if (e->Attribute("shell") && attribute(e, "enable") != QLatin1String("0"))
+                records << QStringLiteral("ShellExecute:%1").arg(attribute(e, "shell").size());
         }
     } else if (file == QLatin1String("AlarmEnable.xml")) {
         eachChild(root->FirstChildElement("ByDevice"), "Device", [&](const XMLElement* e) {
@@ -133,8 +137,17 @@ struct Damage
     QByteArray from; // empty: cut the file in the middle instead
     QByteArray to;
     int result;
-    QStringList written;
+    QStringList written; // empty: nothing was read, and the damaged file stays where it is
 };
+
+// One element's worth of attributes, far more than any element of the files has.
+QByteArray manyAttributes()
+{
+    QByteArray text;
+    for (int i = 0; i < 100000; ++i)
+        text += " a" + QByteArray::number(i) + "=\"0\"";
+    return text;
+}
 
 } // namespace
 
@@ -143,21 +156,36 @@ class tst_DataFileDamage : public QObject
     Q_OBJECT
 
 private slots:
-    void damagedFileIsKeptAsideAndTheRestWrittenBack_data();
-    void damagedFileIsKeptAsideAndTheRestWrittenBack();
+    void initTestCase()
+    {
+        XmlAtomicFile::SetDamageNotice([this](const QString& file, const QString& copy) { m_told << file << copy; });
+    }
+    void cleanupTestCase() { XmlAtomicFile::SetDamageNotice({}); }
+
+    void damagedFileIsToldAtLoadKeptAsideAndTheRestWrittenBack_data();
+    void damagedFileIsToldAtLoadKeptAsideAndTheRestWrittenBack();
+
+private:
+    QStringList m_told; // file, copy, file, copy ...
 };
 
-void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
+void tst_DataFileDamage::damagedFileIsToldAtLoadKeptAsideAndTheRestWrittenBack_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("result");
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<bool>("keptAside");
+    QTest::addColumn<bool>("keptInPlace");
 
-    const auto addFile = [](const char* file, const QByteArray& whole, const QStringList& records,
-                            const QList<Damage>& damages) {
-        QTest::addRow("%s: whole", file) << QString::fromLatin1(file) << whole << 0 << records << false;
+    const QByteArray attributes = manyAttributes();
+    const auto addFile = [&attributes](const char* file, const QByteArray& whole, const QStringList& records,
+                                       QList<Damage> damages) {
+        QTest::addRow("%s: whole", file) << QString::fromLatin1(file) << whole << 0 << records << false << false;
+        // One element with 100,000 attributes, on the root.
+        const QByteArray root = whole.mid(whole.indexOf("\n<") + 1).split(' ').first().split('>').first();
+        const int refused = damages.first().result; // as truncated
+        damages.append({"too many attributes", root, root + attributes, refused, {}});
         for (const Damage& damage : damages) {
             QByteArray text = whole;
             if (damage.from.isEmpty())
@@ -166,8 +194,11 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
                 QVERIFY2(whole.contains(damage.from), damage.from.constData());
                 text.replace(damage.from, damage.to);
             }
+            // A list file of which nothing was read stays as it is; the alarm files are whole
+            // documents and are written back with what they hold.
+            const bool listFile = strcmp(file, "Device.xml") == 0 || strcmp(file, "SchemeTask.xml") == 0;
             QTest::addRow("%s: %s", file, damage.kind) << QString::fromLatin1(file) << text << damage.result
-                                                       << damage.written << true;
+                                                       << damage.written << true << (listFile && damage.written.isEmpty());
         }
     };
 
@@ -185,7 +216,7 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
     for (const char* type : {"MotionDetect", "VideoLost", "HardDisk", "ExternalAlarm", "VideoShelter", "Fiber", "Ivs"})
         notice += QByteArray("<") + type + " sound=\"1\" view=\"1\" file=\"a.wav\" linkPriorty=\"0\"/>";
     const QStringList allOptions{"MotionDetect", "VideoLost", "HardDisk", "ExternalAlarm", "VideoShelter",
-                                 "Fiber", "Ivs", "VideoStay", "AlarmStay", "PlaySoundLoop"};
+                                 "Fiber", "Ivs", "VideoStay", "AlarmStay", "PlaySoundLoop", "ShellExecute:2"};
     auto without = [](QStringList list, const QString& name) {
         list.removeAll(name);
         return list;
@@ -193,14 +224,18 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
     addFile("AlarmGlobal.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AlarmGlobal><Notice>" + notice
                 + "</Notice><Other><VideoStay value=\"7\"/><AlarmStay value=\"7\"/><PlaySoundLoop value=\"7\"/>"
-                  "</Other></AlarmGlobal>",
+                  "<ShellExecute enable=\"1\" shell=\"sh\" cmdline=\"-c\"/></Other></AlarmGlobal>",
             allOptions,
             {{"truncated", {}, {}, -102, {}},
              {"wrong root", "AlarmGlobal>", "Alarms>", -201, {}},
              {"bad record", "<VideoLost sound=\"1\" view=\"1\"", "<VideoLost sound=\"1\"", -301,
               without(allOptions, "VideoLost")},
              {"out-of-range number", "<AlarmStay value=\"7\"", "<AlarmStay value=\"4294967296\"", -301,
-              without(allOptions, "AlarmStay")}});
+              without(allOptions, "AlarmStay")},
+             {"negative unsigned number", "<VideoStay value=\"7\"", "<VideoStay value=\"-1\"", -301,
+              without(allOptions, "VideoStay")},
+             {"text cut to fit", "shell=\"sh\"", "shell=\"" + QByteArray(5000, 's') + "\"", -302,
+              without(allOptions, "ShellExecute:2") << "ShellExecute:255"}});
 
     addFile("AlarmEnable.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AlarmEnable><ByType><MotionDetect enable=\"1\"/></ByType>"
@@ -211,7 +246,10 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
              {"wrong root", "AlarmEnable>", "AlarmArming>", -201, {}},
              {"bad record", "harddisk=\"2\" outside=\"1\"", "harddisk=\"2\"", -402, {"1001:1", "1003:3"}},
              {"out-of-range number", "harddisk=\"2\"", "harddisk=\"256\"", -401, {"1001:1", "1003:3"}},
-             {"repeated id", "id=\"1003\"", "id=\"1001\"", -401, {"1001:1", "1002:2"}}});
+             {"repeated id", "id=\"1003\"", "id=\"1001\"", -401, {"1001:1", "1002:2"}},
+             {"id too long", "id=\"1002\"", "id=\"1002" + QByteArray(40, '0') + "\"", -402, {"1001:1", "1003:3"}},
+             {"text cut to fit", "harddisk=\"2\" outside=\"1\"", "harddisk=\"2\" outside=\"" + QByteArray(300, '1') + "\"",
+              -402, {"1001:1", "1002:2", "1003:3"}}});
 
     const auto policy = [](const char* camera, const char* window = "1") {
         return QByteArray("<Policy cameraId=\"") + camera + "\" window=\"" + window + "\" prePoint=\"0\" stay=\"20\"/>";
@@ -230,7 +268,9 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
               {"10010000:2", "10020000:3", "10030000:4"}},
              {"out-of-range number", "cameraId=\"2\" window=\"1\"", "cameraId=\"2\" window=\"300\"", -401,
               {"10010000:1", "10020000:3", "10030000:4"}},
-             {"repeated id", "id=\"10030000\"", "id=\"10010000\"", -401, {"10010000:1,2", "10020000:3"}}});
+             {"repeated id", "id=\"10030000\"", "id=\"10010000\"", -401, {"10010000:1,2", "10020000:3"}},
+             {"id too long", "cameraId=\"2\"", "cameraId=\"2" + QByteArray(40, '0') + "\"", -402,
+              {"10010000:1", "10020000:3", "10030000:4"}}});
 
     const auto task = [](int id, const char* name, const char* windows = "4") {
         return "<Task id=\"" + QByteArray::number(id) + "\" name=\"" + name + "\" windows=\"" + windows
@@ -251,34 +291,55 @@ void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack_data()
              {"repeated name", "name=\"C\"", "name=\"A\"", 0, {"A", "B", "project P"}}});
 }
 
-void tst_DataFileDamage::damagedFileIsKeptAsideAndTheRestWrittenBack()
+void tst_DataFileDamage::damagedFileIsToldAtLoadKeptAsideAndTheRestWrittenBack()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, text);
     QFETCH(int, result);
     QFETCH(QStringList, written);
     QFETCH(bool, keptAside);
+    QFETCH(bool, keptInPlace);
 
     const QString path = TestSupport::freshScratchDir(QStringLiteral("damage")) + QLatin1Char('/') + file;
     QVERIFY(TestSupport::writeFile(path, text));
+    m_told.clear();
+    QStringList copies;
     {
+        // Told and kept aside by the load itself.
         std::unique_ptr<Loader> loader = loaderFor(file);
         QCOMPARE(loader->load(path), result);
+        copies = TestSupport::damagedCopies(path);
+        QCOMPARE(copies.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QCOMPARE(TestSupport::readFile(copies[0]), text);
+            QCOMPARE(m_told, (QStringList{path, copies[0]}));
+        } else {
+            QCOMPARE(m_told, QStringList());
+        }
+        // Saved twice: no further copy, nothing told again.
         QCOMPARE(loader->save(path), 0);
-        QCOMPARE(loader->save(path), 0); // a second save keeps no second copy
+        QCOMPARE(loader->save(path), 0);
+        QCOMPARE(TestSupport::damagedCopies(path), copies);
+        QCOMPARE(m_told.size(), keptAside ? 2 : 0);
     }
-    QCOMPARE(recordsOf(file, path), written);
-    const QStringList copies = TestSupport::damagedCopies(path);
-    QCOMPARE(copies.size(), keptAside ? 1 : 0);
-    if (keptAside)
-        QCOMPARE(TestSupport::readFile(copies[0]), text);
 
-    // What was written back reads back whole and is saved without a copy.
     std::unique_ptr<Loader> again = loaderFor(file);
-    QCOMPARE(again->load(path), 0);
-    QCOMPARE(again->save(path), 0);
+    if (keptInPlace) {
+        // Nothing was read: the file is not replaced by an empty list, and reading it again keeps
+        // and tells nothing more.
+        QCOMPARE(TestSupport::readFile(path), text);
+        QCOMPARE(again->load(path), result);
+        QCOMPARE(again->save(path), 0);
+        QCOMPARE(TestSupport::readFile(path), text);
+    } else {
+        // What was written back reads back whole and is saved without a copy.
+        QCOMPARE(recordsOf(file, path), written);
+        QCOMPARE(again->load(path), 0);
+        QCOMPARE(again->save(path), 0);
+        QCOMPARE(recordsOf(file, path), written);
+    }
     QCOMPARE(TestSupport::damagedCopies(path), copies);
-    QCOMPARE(recordsOf(file, path), written);
+    QCOMPARE(m_told.size(), keptAside ? 2 : 0);
 }
 
 QTEST_GUILESS_MAIN(tst_DataFileDamage)

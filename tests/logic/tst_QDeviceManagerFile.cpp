@@ -516,20 +516,28 @@ void tst_QDeviceManagerFile::damagedFileIsKeptAside()
     const QByteArray damaged = wrap("<Device id=\"1001\" title=\"Precious\"/><Device id=\"10");
     writeFile(path, damaged);
 
+    // Kept aside by the read; an empty list does not replace it.
     QDeviceManager reg;
     QCOMPARE(reg.ReadDeviceInfo(path), -1);
-    QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
     QCOMPARE(TestSupport::damagedCopies(path).size(), 1);
     QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
-    tinyxml2::XMLDocument doc;
-    QCOMPARE(doc.LoadFile(QFile::encodeName(path).constData()), tinyxml2::XML_SUCCESS);
+    QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
+    QCOMPARE(readFile(path), damaged);
 
-    // A well-formed file is simply replaced; the copy kept aside stays as it was.
+    // A device added is written over it, without a second copy.
     QDevInfo dev;
     reg.AddDevice(dev);
     QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
+    tinyxml2::XMLDocument doc;
+    QCOMPARE(doc.LoadFile(QFile::encodeName(path).constData()), tinyxml2::XML_SUCCESS);
     QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
     QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 2);
+
+    // The list written is whole: emptied and written again, it replaces the file.
+    reg.DelDevice(dev.nDevId);
+    QCOMPARE(reg.WriteDeviceInfoToXML(QString()), 0);
+    QCOMPARE(doc.LoadFile(QFile::encodeName(path).constData()), tinyxml2::XML_SUCCESS);
+    QVERIFY(!doc.RootElement()->FirstChildElement("Device"));
 }
 
 void tst_QDeviceManagerFile::failedWriteKeepsOldFile()

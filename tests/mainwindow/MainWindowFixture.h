@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QTest>
 
@@ -49,7 +50,8 @@ public:
     static constexpr quint32 kOffline = 1002;  // known, not logged in
     static constexpr int32_t kGateLogin = 77;
 
-    void setUp()
+    // dataFiles: files (name, bytes) put into the application folder before the logic reads it.
+    void setUp(const QMap<QString, QByteArray>& dataFiles = {})
     {
         FakeNetSdk::reset();
         FakePlay::reset();
@@ -66,6 +68,8 @@ public:
         QVERIFY(list.open(QIODevice::WriteOnly));
         list.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Organization grade=\"1\"/>\n");
         list.close();
+        for (auto file = dataFiles.cbegin(); file != dataFiles.cend(); ++file)
+            QVERIFY(TestSupport::writeFile(appDir + QLatin1Char('/') + file.key(), file.value()));
         m_savedDir = QDir::currentPath();
         QDir::setCurrent(appDir);
         QSystemInfo::SetApplicationDir(appDir);

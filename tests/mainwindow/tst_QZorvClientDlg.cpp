@@ -10,9 +10,11 @@
 #include "QTitleBar.h"
 #include "QWndManager.h"
 #include "XMLAlarmGlobal.h"
+#include "XMLAlarmLink.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -362,13 +364,54 @@ private slots:
         QTRY_COMPARE(boxes.size(), 2);
         QCOMPARE(boxes[1].text, QDamagedFileNotice::Text(global, TestSupport::damagedCopies(global).first()));
 
-        // Without the main window nobody is told.
+        // Kept while no window is there to tell: told by the next one.
         f.deleteWindow();
-        QVERIFY(TestSupport::writeFile(global, "<AlarmGlobal>"));
-        QCOMPARE(XMLAlarmGlobal().saveFile(global.toUtf8().constData()), 0);
-        QCOMPARE(TestSupport::damagedCopies(global).size(), 2);
+        const QString link = f.appDir + "/AlarmLink.xml";
+        QVERIFY(TestSupport::writeFile(link, "<AlarmLink>"));
+        QCOMPARE(XMLAlarmLink().loadFile(link.toUtf8().constData()), -102);
+        QCOMPARE(TestSupport::damagedCopies(link).size(), 1);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(boxes.size(), 2);
+        {
+            QDamagedFileNotice next(nullptr);
+            QTRY_COMPARE(boxes.size(), 3);
+        }
+        QCOMPARE(boxes[2].text, QDamagedFileNotice::Text(link, TestSupport::damagedCopies(link).first()));
+    }
+
+    void damagedFilesReadAtStartUpAreToldOnceTheWindowIsUp()
+    {
+        f.tearDown();
+        const QByteArray truncatedSchemes = "<?xml version=\"1.0\"?>\n<MonitorScheme><Tasks idCreator=\"1\"><Task id=\"1\" na";
+        QByteArray manyAttributes = "<AlarmLink><AlarmDevice";
+        for (int i = 0; i < 100000; ++i)
+            manyAttributes += " a" + QByteArray::number(i) + "=\"0\"";
+        manyAttributes += "/></AlarmLink>";
+        f.setUp({{"SchemeTask.xml", truncatedSchemes}, {"AlarmLink.xml", manyAttributes}});
+        const QStringList& boxes = f.boxes;
+
+        // The logic read both and kept them aside before the window existed; the window tells them
+        // from its event loop, once each.
+        const QString schemes = f.appDir + "/SchemeTask.xml";
+        const QString link = f.appDir + "/AlarmLink.xml";
+        QCOMPARE(TestSupport::damagedCopies(schemes).size(), 1);
+        QCOMPARE(TestSupport::damagedCopies(link).size(), 1);
+        QCOMPARE(TestSupport::readFile(TestSupport::damagedCopies(link).first()), manyAttributes);
+        QVERIFY(boxes.isEmpty());
+        f.dlg()->show();
+        QTRY_COMPARE(boxes.size(), 2);
+        QCOMPARE(QSet<QString>(boxes.begin(), boxes.end()),
+                 (QSet<QString>{QDamagedFileNotice::Text(schemes, TestSupport::damagedCopies(schemes).first()),
+                                QDamagedFileNotice::Text(link, TestSupport::damagedCopies(link).first())}));
+
+        // Reading them again (the scheme manager's reload) keeps and tells nothing more; the damaged
+        // scheme file, of which nothing was read, is not replaced by an empty list.
+        f.logic->m_schemeTask.ReadSchemeTaskInfo();
+        QCOMPARE(f.logic->m_schemeTask.WriteSchemeTaskInfo(), 0);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(TestSupport::damagedCopies(schemes).size(), 1);
+        QCOMPARE(TestSupport::readFile(schemes), truncatedSchemes);
     }
 };
 

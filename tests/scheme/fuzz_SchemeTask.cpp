@@ -50,7 +50,7 @@ bool sameStores(QSchemeTask& a, QSchemeTask& b)
 void readOwnFile(QSchemeTask& store, const QString& path)
 {
     store.ReadSchemeTaskInfo(path);
-    if (XmlAtomicFile::isMarkedReadInPart(QFile::encodeName(path).constData()))
+    if (XmlAtomicFile::isKeptDamaged(QFile::encodeName(path).constData()))
         std::abort();
 }
 
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     loaded.GetNewTaskId();
 
-    if (loaded.WriteSchemeTaskInfo() == 0) {
+    // A damaged file of which no scheme was read stays as it is.
+    if (loaded.WriteSchemeTaskInfo() == 0 && !XmlAtomicFile::isKeptDamaged(QFile::encodeName(path).constData())) {
         QSchemeTask first;
         readOwnFile(first, path);
         if (first.WriteSchemeTaskInfo() != 0)

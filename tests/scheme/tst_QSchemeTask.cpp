@@ -435,11 +435,21 @@ void tst_QSchemeTask::damagedFileIsKeptBesideTheNewOne()
     store.GetAllTasksInfo(all);
     QVERIFY(all.isEmpty());
 
-    QCOMPARE(store.DelDevTaskInfo(1001), 0); // writes the (empty) store
+    // Kept aside by the read; the empty store does not replace it.
     QCOMPARE(TestSupport::damagedCopies(path).size(), 1);
     QCOMPARE(readFile(TestSupport::damagedCopies(path).value(0)), damaged);
+    QCOMPARE(store.DelDevTaskInfo(1001), 0); // writes the store
+    QCOMPARE(readFile(path), damaged);
+
+    // A task added is written over it, without a second copy.
+    QTaskInfo task;
+    task.name = QStringLiteral("B");
+    task.windowCount = 4;
+    QCOMPARE(store.AddTask(task.name, task), 0);
+    QCOMPARE(store.WriteSchemeTaskInfo(), 0);
     tinyxml2::XMLDocument xml;
     QCOMPARE(xml.Parse(readFile(path).constData()), tinyxml2::XML_SUCCESS);
+    QCOMPARE(TestSupport::damagedCopies(path).size(), 1);
 }
 
 void tst_QSchemeTask::partlyReadFileIsKeptAside_data()
