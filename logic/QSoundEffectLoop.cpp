@@ -1,6 +1,7 @@
 #include "QSoundEffectLoop.h"
 
 #include <QAudioDevice>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
@@ -9,7 +10,15 @@ QSoundEffectLoop::QSoundEffectLoop(const QString& file)
     : m_file(file)
     , m_effect(std::make_unique<QSoundEffect>())
 {
-    m_effect->setSource(QUrl::fromLocalFile(file));
+    // A relative name (the sample configuration's) is the application directory's, the current one.
+    const QFileInfo info(file);
+    if (!info.isFile())
+        qWarning("Alarm sound %s does not exist: alarms with this sound play nothing", qPrintable(file));
+    QObject::connect(m_effect.get(), &QSoundEffect::statusChanged, m_effect.get(), [this] {
+        if (m_effect->status() == QSoundEffect::Error)
+            qWarning("Alarm sound %s cannot be played: it is not a wave file Qt can decode", qPrintable(m_file));
+    });
+    m_effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
     m_effect->setLoopCount(QSoundEffect::Infinite);
 }
 
@@ -31,6 +40,11 @@ std::unique_ptr<QLoopingSound> QSoundEffectLoop::Create(const QString& file)
 QString QSoundEffectLoop::FileName() const
 {
     return m_file;
+}
+
+bool QSoundEffectLoop::IsDecoded() const
+{
+    return m_effect->status() == QSoundEffect::Ready;
 }
 
 bool QSoundEffectLoop::IsLooping() const

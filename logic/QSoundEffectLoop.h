@@ -7,7 +7,8 @@
 class QSoundEffect;
 
 // A looping sound played by Qt Multimedia. Create, play and stop it on the GUI thread. Without an
-// audio output it still loads and reports its state; nothing is heard.
+// audio output it still loads and reports its state; nothing is heard. A file that does not exist,
+// or that Qt cannot decode, is logged.
 class QSoundEffectLoop : public QLoopingSound
 {
 public:
@@ -19,6 +20,8 @@ public:
     static std::unique_ptr<QLoopingSound> Create(const QString& file);
 
     QString FileName() const override;
+    // The file is loaded and decoded (Qt's sound effect is Ready).
+    bool IsDecoded() const;
     bool IsLooping() const override;
     void PlayLooping() override;
     void Stop() override;
