@@ -4,6 +4,7 @@
 #include "ui_QAlarmLinkPage.h"
 
 #include "QColumnFit.h"
+#include "QComboPopupFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -67,6 +68,7 @@ QAlarmLinkPage::QAlarmLinkPage(QWidget* parent)
     m_model = m_ui->tableExistedAction->model();
     m_ui->tableExistedAction->setColumnWidth(ActionColumn, 120);
     QColumnFit::Follow(m_ui->tableExistedAction);
+    QComboPopupFit::Follow(m_ui->cmbChannel);
 
     m_ui->txtPreset->setValidator(new QIntValidator(m_ui->txtPreset));
     m_ui->txtPreset->setMaxLength(3);

@@ -6,6 +6,7 @@
 #include "PixmapButtonEx.h"
 #include "QAlarm.h"
 #include "QColumnFit.h"
+#include "QComboPopupFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -107,6 +108,8 @@ QDevAlarmHistoryDlg::QDevAlarmHistoryDlg(QWidget* parent)
         m_ui->tableResult->setColumnWidth(column, widths[column]);
     m_ui->tableResult->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QColumnFit::Follow(m_ui->tableResult);
+    for (QComboBox* combo : {m_ui->cmbDevice, m_ui->cmbSearchDev, m_ui->cmbSearchChnl})
+        QComboPopupFit::Follow(combo);
 
     {
         const QSignalBlocker blocker(m_ui->cmbSearchType);

@@ -4,6 +4,7 @@
 
 #include "PixmapButtonEx.h"
 #include "QColumnFit.h"
+#include "QComboPopupFit.h"
 #include "QCommon.h"
 #include "QFormFont.h"
 #include "QSchemeManageDlg.h"
@@ -54,6 +55,7 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     m_model = m_ui->tableProjectItem->model();
     m_ui->tableProjectItem->setColumnWidth(0, 200);
     QColumnFit::Follow(m_ui->tableProjectItem);
+    QComboPopupFit::Follow(m_ui->cmbTaskName);
     setRoundMask(5, 7);
     connect(m_ui->txtProjectNa, &QLineEdit::textChanged, this, &QProjectEditDlg::OnTxtInputChanged);
 }
