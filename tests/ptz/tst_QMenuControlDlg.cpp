@@ -63,8 +63,8 @@ private slots:
     {
         QMenuControlDlg dlg(p.panel());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("PTZ Menu Control"));
-        QCOMPARE(dlg.minimumSize(), QSize(354, 188));
-        QCOMPARE(dlg.Form()->btnCancel->geometry(), QRect(265, 140, 80, 32));
+        QCOMPARE(dlg.minimumSize(), QSize(387, 188)); // wide enough for whole menu-button texts
+        QCOMPARE(dlg.Form()->btnCancel->geometry(), QRect(297, 140, 80, 32));
         QCOMPARE(dlg.Form()->btnLeft->nextInFocusChain(), static_cast<QWidget*>(dlg.Form()->btnEnter));
     }
 
