@@ -1,14 +1,13 @@
 #include "ZorvClientMain.h"
 
 #include "QCommon.h"
-#include "QFormFont.h"
+#include "QProgramLook.h"
 #include "QSystemInfo.h"
 #include "QZorvClientApp.h"
 #include "Singleton.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTranslator>
 
 #include <csignal>
@@ -23,14 +22,6 @@ void IgnoreBrokenPipe()
     sigaction(SIGPIPE, &action, nullptr);
 }
 
-void ApplyStyleSheet(QApplication& app, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    app.setStyleSheet(QString::fromUtf8(file.readAll()));
-}
-
 } // namespace
 
 int ZorvClientMain(int argc, char** argv)
@@ -43,7 +34,7 @@ int ZorvClientMain(int argc, char** argv)
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
-    QFormFont::UseProgramFont();
+    QProgramLook::UseProgramFont();
 
     QTranslator appTranslator;
     QTranslator qtTranslator;
@@ -53,7 +44,7 @@ int ZorvClientMain(int argc, char** argv)
     if (qtTranslator.load(skin.strQtLanFile, QString(), QString(), QString()))
         QCoreApplication::installTranslator(&qtTranslator);
 
-    ApplyStyleSheet(app, skin.strStyleSheetFile);
+    QProgramLook::UseStyleSheet(skin.strStyleSheetFile);
     IgnoreBrokenPipe();
 
     if (theApp.IsRunning()) {

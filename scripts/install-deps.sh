@@ -9,6 +9,8 @@ packages=(
   libavcodec-dev libavutil-dev libswscale-dev
   libx11-dev libxext-dev
   xvfb xauth x11-utils fonts-dejavu-core
+  # the program's font (Liberation Sans)
+  fonts-liberation2
   # end-to-end tests: X input, the accessibility bus and Debian's python bindings, screenshots
   xdotool dbus at-spi2-core python3-pyatspi imagemagick
 )

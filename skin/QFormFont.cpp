@@ -19,11 +19,12 @@ void SetOwnFontInPixels(QWidget* widget)
     if (!widget->testAttribute(Qt::WA_SetFont))
         return; // inherits from its parent, which is converted itself
     QFont font = widget->font();
+    font.setFamily(QApplication::font().family());
     const int points = font.pointSize();
-    if (points <= 0)
-        return; // already in pixels
-    font.setPixelSize(points);
-    widget->setFont(font);
+    if (points > 0)
+        font.setPixelSize(points);
+    if (font != widget->font())
+        widget->setFont(font);
 }
 
 void ShrinkUntilFits(QWidget* widget)
@@ -103,13 +104,6 @@ int QFormFont::TextRoom(const QWidget* control)
                - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
     }
     return -1;
-}
-
-void QFormFont::UseProgramFont()
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(13);
-    QApplication::setFont(font);
 }
 
 QString QFormFont::OneLineText(const QWidget* control)

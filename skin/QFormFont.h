@@ -12,7 +12,8 @@ public:
     // What every form-based window does after setupUi: PointsAsPixels, then FitTexts, now and each
     // time the form is shown (a control in a layout has its width only then).
     static void Prepare(QWidget* form);
-    // Gives the form and each child whose font the form sets that font's point size in pixels.
+    // Gives the form and each child whose font the form sets the program's family, and that font's
+    // point size in pixels.
     static void PointsAsPixels(QWidget* form);
     // X11's sans runs wider than the fonts the forms were drawn with: a named label or button whose
     // one-line text is still wider than its field is drawn a pixel smaller at a time until it fits
@@ -23,6 +24,4 @@ public:
     static int TextRoom(const QWidget* control);
     // A label's or button's text when it is one line; empty otherwise.
     static QString OneLineText(const QWidget* control);
-    // The program's 13-point font, drawn as the skin and forms expect it: 13 pixels high.
-    static void UseProgramFont();
 };

@@ -1,6 +1,7 @@
 #include "ClippedTexts.h"
 
 #include "QFormFont.h"
+#include "QProgramLook.h"
 
 #include "ui_QAlarmConfigDlg.h"
 #include "ui_QAlarmEnablePage.h"
@@ -45,7 +46,7 @@ class tst_FormTexts : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QFormFont::UseProgramFont(); }
+    void initTestCase() { QProgramLook::UseProgramFont(); }
     void programFontIsThirteenPixels();
     void formHoldsItsTexts_data();
     void formHoldsItsTexts();
@@ -54,6 +55,8 @@ private slots:
 void tst_FormTexts::programFontIsThirteenPixels()
 {
     QCOMPARE(QApplication::font().pixelSize(), 13);
+    // Named and installed: fontconfig's fallback would give other widths.
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QProgramLook::FontFamily());
 }
 
 void tst_FormTexts::formHoldsItsTexts_data()
