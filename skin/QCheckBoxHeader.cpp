@@ -50,16 +50,11 @@ bool QCheckBoxHeader::isChecked(int column) const
     return option && (option->state & QStyle::State_On);
 }
 
-QRect QCheckBoxHeader::boxRect(const QRect& section)
-{
-    return QRect(section.left() + 5, section.top() + 6, 8, 8);
-}
-
 QSize QCheckBoxHeader::sectionSizeFromContents(int logicalIndex) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     if (m_mapCheckBoxes.contains(logicalIndex)) {
-        const QRect box = boxRect(QRect(0, 0, size.width(), size.height()));
+        const QRect box = checkBoxRectIn(QRect(0, 0, size.width(), size.height()));
         size.rwidth() += 2 * (box.right() + 1); // the room the box takes, on both sides of the centred text
     }
     return size;
@@ -70,12 +65,34 @@ void QCheckBoxHeader::paintSection(QPainter* painter, const QRect& rect, int log
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    QStyleOptionButton* option = m_mapCheckBoxes.value(logicalIndex);
-    if (!option)
+    if (!hasCheckBox(logicalIndex))
         return;
-    option->rect = boxRect(rect);
-    style()->drawControl(QStyle::CE_CheckBox, option, painter, nullptr);
+    // Drawn for this header, so that the style sheet's indicator (border and tick) applies.
+    QStyleOptionButton box;
+    box.initFrom(this);
+    box.state |= isChecked(logicalIndex) ? QStyle::State_On : QStyle::State_Off;
+    box.rect = checkBoxRectIn(rect);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
 }
+
+QRect QCheckBoxHeader::checkBoxRectIn(const QRect& section) const
+{
+    // The style's indicator size, five pixels from the section's left edge, centred in its height.
+    const int width = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const int height = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+    return QRect(section.left() + 5, section.top() + (section.height() - height) / 2, width, height);
+}
+
+QRect QCheckBoxHeader::checkBoxRect(int logicalIndex) const
+{
+    if (!hasCheckBox(logicalIndex))
+        return QRect();
+    const QRect section = orientation() == Qt::Horizontal
+                              ? QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height())
+                              : QRect(0, sectionViewportPosition(logicalIndex), width(), sectionSize(logicalIndex));
+    return checkBoxRectIn(section);
+}
+
 
 void QCheckBoxHeader::Clicked(int logicalIndex)
 {

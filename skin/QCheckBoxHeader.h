@@ -22,6 +22,8 @@ public:
 
     bool hasCheckBox(int column) const { return m_mapCheckBoxes.contains(column); }
     bool isChecked(int column) const;
+    // Where a section's box is drawn, in header coordinates.
+    QRect checkBoxRect(int logicalIndex) const;
 
 signals:
     void checkAllRows(int column, bool on);
@@ -35,9 +37,9 @@ private slots:
     void Clicked(int logicalIndex);
 
 private:
-    // Where a section's box is drawn.
-    static QRect boxRect(const QRect& section);
     void deleteCheckBoxes();
+    // Where a section's box is drawn: the style's indicator size, left in the section.
+    QRect checkBoxRectIn(const QRect& section) const;
 
     QMap<int, QStyleOptionButton*> m_mapCheckBoxes;
 };

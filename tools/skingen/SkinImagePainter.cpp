@@ -288,3 +288,20 @@ QStringList SkinImagePainter::DeviceIconNames()
             "CameraOpened", "CameraClosed", "AlarmOutputOpened", "AlarmOutputClosed", "Alarm",
             "AlarmCfg", "CameraCfgDisable", "CameraCfgEnable", "DVRConnected"};
 }
+
+QImage SkinImagePainter::CheckTick(const QColor& colour, int side)
+{
+    QImage image = blank(QSize(side, side), Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(colour, side / 5.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    QPainterPath tick;
+    tick.moveTo(side * 0.18, side * 0.52);
+    tick.lineTo(side * 0.42, side * 0.76);
+    tick.lineTo(side * 0.84, side * 0.26);
+    p.drawPath(tick);
+    return image;
+}

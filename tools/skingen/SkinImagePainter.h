@@ -26,4 +26,6 @@ public:
     // A device tree icon at the given side length.
     static QImage DeviceIcon(const QString& name, int side);
     static QStringList DeviceIconNames();
+    // The tick of a checked indicator, on a transparent square of the given side.
+    static QImage CheckTick(const QColor& colour, int side);
 };

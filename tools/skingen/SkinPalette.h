@@ -24,7 +24,9 @@ inline const QColor glyph{200, 205, 212};
 inline const QColor glyphHover{255, 255, 255};
 inline const QColor glyphDisabled{88, 94, 102};
 inline const QColor text{220, 224, 230};
-inline const QColor textDim{150, 156, 165};
+inline const QColor textDim{150, 156, 165};   // group titles, inactive tabs
+inline const QColor textDisabled{146, 152, 160}; // disabled texts: still 4.5:1 on buttonDisabled
+inline const QColor indicator{200, 205, 212};    // check box borders: 4.5:1 even on a selected row
 inline const QColor noticeText{200, 205, 212};
 inline const QColor noticeHover{255, 112, 96};
 inline const QColor rowA{33, 37, 43};        // alarm table rows, alternating by date

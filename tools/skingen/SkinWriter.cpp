@@ -137,6 +137,12 @@ bool SkinWriter::WriteSkin(const QString& skinDir, QStringList& errors)
         }
         ok = writeFile(skinDir, table, *window, errors) && ok;
     }
+    // The style sheet's own pictures, named relative to its folder.
+    const int tickSide = 11;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Check_Tick.png")),
+                    SkinImagePainter::CheckTick(SkinPalette::text, tickSide), errors) && ok;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Check_TickDisabled.png")),
+                    SkinImagePainter::CheckTick(SkinPalette::textDisabled, tickSide), errors) && ok;
     return writeText(QDir(skinDir).filePath(QStringLiteral("Zorv_Style.css")), StyleSheet(), errors) && ok;
 }
 
@@ -179,8 +185,30 @@ QLineEdit, QSpinBox, QDateEdit, QTimeEdit, QDateTimeEdit, QComboBox {
 QLineEdit:focus, QSpinBox:focus, QDateEdit:focus, QTimeEdit:focus, QComboBox:focus {
     border-color: @accent;
 }
+QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QGroupBox:disabled {
+    color: @textDisabled;
+}
+QCheckBox::indicator, QGroupBox::indicator, QAbstractItemView::indicator, QHeaderView::indicator {
+    width: 11px;
+    height: 11px;
+    background-color: @fieldBg;
+    border: 1px solid @indicator;
+    border-radius: 2px;
+}
+QCheckBox::indicator:checked, QGroupBox::indicator:checked, QAbstractItemView::indicator:checked,
+QHeaderView::indicator:checked {
+    image: url(images/Check_Tick.png);
+}
+QCheckBox::indicator:disabled, QGroupBox::indicator:disabled, QAbstractItemView::indicator:disabled {
+    border-color: @textDisabled;
+    background-color: @buttonDisabled;
+}
+QCheckBox::indicator:checked:disabled, QGroupBox::indicator:checked:disabled,
+QAbstractItemView::indicator:checked:disabled {
+    image: url(images/Check_TickDisabled.png);
+}
 QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QTimeEdit:disabled {
-    color: @glyphDisabled;
+    color: @textDisabled;
     background-color: @buttonDisabled;
 }
 QComboBox::drop-down {
@@ -210,7 +238,7 @@ QPushButton:pressed, QPushButton:checked {
 }
 QPushButton:disabled {
     background-color: @buttonDisabled;
-    color: @glyphDisabled;
+    color: @textDisabled;
     border-color: @buttonDisabled;
 }
 QTableView, QTreeView, QListView, QListWidget, QTableWidget, QTreeWidget {
@@ -225,6 +253,15 @@ QTableView, QTreeView, QListView, QListWidget, QTableWidget, QTreeWidget {
 QTreeWidget#RightBarDevTree {
     border: none;
     background-color: @fieldBg;
+}
+QHeaderView {
+    background-color: @bandBg;
+}
+QTableCornerButton::section {
+    background-color: @bandBg;
+    border: none;
+    border-right: 1px solid @border;
+    border-bottom: 1px solid @border;
 }
 QHeaderView::section {
     background-color: @bandBg;
@@ -262,7 +299,7 @@ QMenu::item:selected {
     background-color: @selection;
 }
 QMenu::item:disabled {
-    color: @glyphDisabled;
+    color: @textDisabled;
 }
 QMenu::separator {
     height: 1px;
@@ -327,7 +364,8 @@ QCalendarWidget QToolButton {
         {"@bodyBg", bodyBg}, {"@panelBg", panelBg}, {"@bandBg", bandBg}, {"@titleBg", titleBg},
         {"@border", border}, {"@fieldBg", fieldBg}, {"@buttonBg", buttonBg}, {"@buttonHover", buttonHover},
         {"@buttonDown", buttonDown}, {"@buttonDisabled", buttonDisabled}, {"@accent", accent},
-        {"@glyphDisabled", glyphDisabled}, {"@glyph", glyph}, {"@textDim", textDim}, {"@text", text},
+        {"@glyphDisabled", glyphDisabled}, {"@glyph", glyph}, {"@textDim", textDim}, {"@textDisabled", textDisabled},
+        {"@text", text}, {"@indicator", indicator},
         {"@rowB", rowB}, {"@selection", selection}};
     for (const auto& [name, colour] : colours)
         css.replace(QLatin1String(name), Css(colour));
