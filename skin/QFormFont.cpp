@@ -1,13 +1,12 @@
 #include "QFormFont.h"
 
-#include <QAbstractButton>
+#include "QTextRoom.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLabel>
+#include <QComboBox>
 #include <QEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace {
@@ -29,9 +28,9 @@ void SetOwnFontInPixels(QWidget* widget)
 
 void ShrinkUntilFits(QWidget* widget)
 {
-    const QString text = QFormFont::OneLineText(widget);
-    const int room = QFormFont::TextRoom(widget);
-    if (widget->objectName().isEmpty() || text.isEmpty() || room < 0)
+    const QString text = QTextRoom::OneLineText(widget);
+    const int room = QTextRoom::Room(widget);
+    if (widget->objectName().isEmpty() || text.isEmpty() || room < 0 || qobject_cast<QComboBox*>(widget))
         return;
     QFont font = widget->font();
     int pixels = QFontInfo(font).pixelSize();
@@ -85,33 +84,4 @@ void QFormFont::FitTexts(QWidget* form)
         return;
     for (QWidget* control : form->findChildren<QWidget*>())
         ShrinkUntilFits(control);
-}
-
-int QFormFont::TextRoom(const QWidget* control)
-{
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        if (label->wordWrap() || !label->pixmap().isNull())
-            return -1;
-        return label->contentsRect().width() - 2 * label->margin();
-    }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        // The style's contents rectangle knows the style sheet's padding and the frame.
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QStyle* style = button->style();
-        return style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()
-               - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-    }
-    return -1;
-}
-
-QString QFormFont::OneLineText(const QWidget* control)
-{
-    QString text;
-    if (const auto* label = qobject_cast<const QLabel*>(control))
-        text = label->text();
-    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-        text = button->text();
-    return text.contains(QLatin1Char('\n')) ? QString() : text;
 }

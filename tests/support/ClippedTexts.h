@@ -1,6 +1,9 @@
 #pragma once
 
-#include "QFormFont.h"
+#include "QTextRoom.h"
+
+#include <QAbstractButton>
+#include <QLabel>
 
 #include <QFontMetrics>
 #include <QStringList>
@@ -8,13 +11,15 @@
 #include <QWidget>
 
 // The named labels and buttons of a form (its Designer controls) whose one-line text is wider than
-// the room they give it, as "objectName: text".
+// the room they give it, as "objectName: text". LegibilityCheck.h checks whole windows.
 inline QStringList ClippedTexts(const QWidget* form)
 {
     QStringList clipped;
     for (const QWidget* control : form->findChildren<QWidget*>()) {
-        const QString text = QFormFont::OneLineText(control);
-        const int room = QFormFont::TextRoom(control);
+        if (!qobject_cast<const QLabel*>(control) && !qobject_cast<const QAbstractButton*>(control))
+            continue;
+        const QString text = QTextRoom::OneLineText(control);
+        const int room = QTextRoom::Room(control);
         if (!control->objectName().isEmpty() && !text.isEmpty() && room >= 0
             && control->fontMetrics().horizontalAdvance(text) > room)
             clipped << QStringLiteral("%1: %2").arg(control->objectName(), text);

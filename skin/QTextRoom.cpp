@@ -1,0 +1,115 @@
+#include "QTextRoom.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+
+namespace {
+
+int ButtonRoom(const QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const QStyle* style = button->style();
+    if (qobject_cast<const QCheckBox*>(button))
+        return style->subElementRect(QStyle::SE_CheckBoxContents, &option, button).width();
+    if (qobject_cast<const QRadioButton*>(button))
+        return style->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
+    // The contents rectangle knows the style sheet's padding and the frame.
+    return style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()
+           - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+}
+
+int ComboRoom(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    option.currentText = combo->currentText();
+    option.currentIcon = combo->itemIcon(combo->currentIndex());
+    option.iconSize = combo->iconSize();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    // The style draws the current text one pixel inside the field on each side.
+    int room = field.width() - 2;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    return room;
+}
+
+} // namespace
+
+QString QTextRoom::OneLineText(const QWidget* control)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        text = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = button->text();
+    else if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        text = combo->currentText();
+    text.remove(QLatin1Char('&'));
+    return text.contains(QLatin1Char('\n')) ? QString() : text;
+}
+
+int QTextRoom::Room(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->wordWrap() || !label->pixmap().isNull() || label->textFormat() == Qt::RichText)
+            return -1;
+        return label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return ButtonRoom(button);
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->isEditable() ? -1 : ComboRoom(combo);
+    return -1;
+}
+
+int QTextRoom::Need(const QWidget* control)
+{
+    return control->fontMetrics().horizontalAdvance(OneLineText(control));
+}
+
+int QTextRoom::LongestItemNeed(const QComboBox* combo)
+{
+    const QAbstractItemView* view = combo->view();
+    int longest = 0;
+    for (int row = 0; row < combo->count(); ++row)
+        longest = qMax(longest, ItemNeed(view, combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex())));
+    return longest;
+}
+
+int QTextRoom::SectionNeed(const QHeaderView* header, int logicalIndex)
+{
+    // The header's own hint: the style's section size for the text, its sort arrow and its icon,
+    // and whatever a header subclass adds (a check box).
+    return header->sectionSizeHint(logicalIndex);
+}
+
+int QTextRoom::ItemNeed(const QAbstractItemView* view, const QModelIndex& index)
+{
+    return view->sizeHintForIndex(index).width();
+}
+
+int QTextRoom::ItemRoom(const QAbstractItemView* view, const QModelIndex& index)
+{
+    const QRect item = view->visualRect(index);
+    if (view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        return item.width();
+    // No scrolling reaches what lies beyond the viewport's right edge.
+    return qMin(item.right(), view->viewport()->rect().right()) - item.left() + 1;
+}

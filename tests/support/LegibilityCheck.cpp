@@ -1,0 +1,452 @@
+#include "LegibilityCheck.h"
+
+#include "QCheckBoxHeader.h"
+#include "QProgramLook.h"
+#include "QTextRoom.h"
+#include "TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <cmath>
+
+namespace {
+
+QString NameOf(const QWidget* control)
+{
+    if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_")))
+        return control->objectName();
+    const QString text = QTextRoom::OneLineText(control);
+    const QString kind = QString::fromLatin1(control->metaObject()->className());
+    return text.isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, text);
+}
+
+// The controls the operator sees in the window: shown, of this window (not a popup), not inside a
+// hidden page.
+QList<QWidget*> ShownControls(QWidget* window)
+{
+    QList<QWidget*> shown;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->window() == window && child->isVisibleTo(window))
+            shown << child;
+    }
+    return shown;
+}
+
+QString TooWide(const QString& what, const QString& text, int need, int room)
+{
+    return QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(what, text).arg(need).arg(room);
+}
+
+void ClippedOwnText(const QWidget* control, QStringList& faults)
+{
+    const QString text = QTextRoom::OneLineText(control);
+    const int room = QTextRoom::Room(control);
+    if (text.isEmpty() || room < 0)
+        return;
+    const int need = QTextRoom::Need(control);
+    if (need > room)
+        faults << TooWide(NameOf(control), text, need, room);
+}
+
+void ClippedComboItems(QComboBox* combo, QStringList& faults)
+{
+    if (combo->count() == 0)
+        return;
+    combo->showPopup();
+    const QAbstractItemView* view = combo->view();
+    for (int row = 0; row < combo->count(); ++row) {
+        const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+        const int need = QTextRoom::ItemNeed(view, index);
+        const int room = qMin(QTextRoom::ItemRoom(view, index), view->viewport()->width());
+        if (need > room)
+            faults << TooWide(NameOf(combo) + QStringLiteral(" item"), combo->itemText(row), need, room);
+    }
+    combo->hidePopup();
+}
+
+void ClippedSections(const QHeaderView* header, const QString& owner, QStringList& faults)
+{
+    if (!header->model())
+        return;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const int need = QTextRoom::SectionNeed(header, section);
+        const int room = header->sectionSize(section);
+        const QString text = header->model()->headerData(section, header->orientation()).toString();
+        if (!text.isEmpty() && need > room)
+            faults << TooWide(QStringLiteral("%1 header %2").arg(owner).arg(section), text, need, room);
+    }
+}
+
+// Every index below the parent that the view shows (expanded tree branches included).
+void ShownIndexes(const QAbstractItemView* view, const QModelIndex& parent, QList<QModelIndex>& indexes)
+{
+    const QAbstractItemModel* model = view->model();
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            if (view->visualRect(index).isEmpty())
+                continue;
+            indexes << index;
+            if (column == 0 && tree && tree->isExpanded(index))
+                ShownIndexes(view, index, indexes);
+        }
+    }
+}
+
+QList<QModelIndex> ShownIndexes(const QAbstractItemView* view)
+{
+    QList<QModelIndex> indexes;
+    if (view->model())
+        ShownIndexes(view, view->rootIndex(), indexes);
+    return indexes;
+}
+
+void ClippedItems(const QAbstractItemView* view, QStringList& faults)
+{
+    for (const QModelIndex& index : ShownIndexes(view)) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        const int need = QTextRoom::ItemNeed(view, index);
+        const int room = QTextRoom::ItemRoom(view, index);
+        if (need > room)
+            faults << TooWide(QStringLiteral("%1 cell %2,%3").arg(NameOf(view)).arg(index.row()).arg(index.column()),
+                              text, need, room);
+    }
+}
+
+// Most frequent colour of the pixels that pass the filter.
+template <class Keep>
+QRgb MostFrequent(const QImage& image, const QRect& area, Keep keep)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (keep(x, y))
+                ++counts[image.pixel(x, y) | 0xff000000u];
+        }
+    }
+    QRgb best = 0xff000000u;
+    int bestCount = -1;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+double StrongestAgainst(const QImage& image, const QRect& area, QRgb background)
+{
+    double strongest = 1;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            strongest = qMax(strongest, LegibilityCheck::Contrast(image.pixel(x, y), background));
+    }
+    return strongest;
+}
+
+QString WeakContrast(const QString& what, double contrast)
+{
+    return QStringLiteral("%1: contrast %2:1").arg(what).arg(contrast, 0, 'f', 2);
+}
+
+void CheckIndicator(const QImage& image, const QRect& box, bool checked, const QString& what, QStringList& faults)
+{
+    if (box.isEmpty())
+        return;
+    const double contrast = LegibilityCheck::IndicatorContrast(image, box, checked);
+    if (contrast < LegibilityCheck::LegibleContrast)
+        faults << WeakContrast(QStringLiteral("%1 (%2)").arg(what, checked ? QStringLiteral("checked")
+                                                                             : QStringLiteral("unchecked")),
+                               contrast);
+}
+
+void CheckText(const QImage& image, const QRect& area, const QString& what, QStringList& faults)
+{
+    if (area.isEmpty())
+        return;
+    const double contrast = LegibilityCheck::TextContrast(image, area);
+    if (contrast < LegibilityCheck::LegibleContrast)
+        faults << WeakContrast(what, contrast);
+}
+
+QStyleOptionGroupBox GroupOption(const QGroupBox* group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = Qt::Alignment(group->alignment());
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!group->title().isEmpty())
+        option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable()) {
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        option.state |= group->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    }
+    if (group->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return option;
+}
+
+QRect GroupPart(const QGroupBox* group, QStyle::SubControl part)
+{
+    const QStyleOptionGroupBox option = GroupOption(group);
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, part, group);
+}
+
+void GroupContrasts(const QImage& image, QWidget* window, const QGroupBox* group, QStringList& faults)
+{
+    const QPoint at = group->mapTo(window, QPoint(0, 0));
+    if (!group->title().isEmpty())
+        CheckText(image, GroupPart(group, QStyle::SC_GroupBoxLabel).translated(at),
+                  QStringLiteral("%1 title").arg(NameOf(group)), faults);
+    if (group->isCheckable())
+        CheckIndicator(image, GroupPart(group, QStyle::SC_GroupBoxCheckBox).translated(at), group->isChecked(),
+                       NameOf(group), faults);
+}
+
+void CheckBoxContrast(const QImage& image, QWidget* window, const QCheckBox* box, QStringList& faults)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    CheckIndicator(image, indicator.translated(box->mapTo(window, QPoint(0, 0))), box->isChecked(), NameOf(box),
+                   faults);
+}
+
+void CellBoxContrasts(const QImage& image, QWidget* window, const QAbstractItemView* view, QStringList& faults)
+{
+    const QPoint at = view->viewport()->mapTo(window, QPoint(0, 0));
+    for (const QModelIndex& index : ShownIndexes(view)) {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid())
+            continue;
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        if (!view->viewport()->rect().contains(option.rect))
+            continue; // scrolled out of sight
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        option.text = index.data(Qt::DisplayRole).toString();
+        if (!option.text.isEmpty())
+            option.features |= QStyleOptionViewItem::HasDisplay;
+        option.checkState = state.value<Qt::CheckState>();
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        CheckIndicator(image, box.translated(at), option.checkState != Qt::Unchecked,
+                       QStringLiteral("%1 cell %2,%3 box").arg(NameOf(view)).arg(index.row()).arg(index.column()),
+                       faults);
+    }
+}
+
+void HeaderBoxContrasts(const QImage& image, QWidget* window, const QCheckBoxHeader* header, QStringList& faults)
+{
+    const QPoint at = header->viewport()->mapTo(window, QPoint(0, 0));
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->hasCheckBox(section) && !header->isSectionHidden(section))
+            CheckIndicator(image, header->checkBoxRect(section).translated(at), header->isChecked(section),
+                           QStringLiteral("header box %1").arg(section), faults);
+    }
+}
+
+void DisabledTextContrast(const QImage& image, QWidget* window, const QWidget* control, QStringList& faults)
+{
+    if (control->isEnabled() || QTextRoom::OneLineText(control).isEmpty())
+        return;
+    if (!qobject_cast<const QLabel*>(control) && !qobject_cast<const QPushButton*>(control))
+        return;
+    CheckText(image, control->rect().adjusted(2, 2, -2, -2).translated(control->mapTo(window, QPoint(0, 0))),
+              QStringLiteral("%1 (disabled)").arg(NameOf(control)), faults);
+}
+
+// Widgets whose children are their own parts (viewport, scroll bars, edit field, pages), not
+// controls placed by the window.
+bool PlacesItsOwnParts(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QComboBox*>(widget)
+           || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTabWidget*>(widget)
+           || qobject_cast<const QStackedWidget*>(widget) || qobject_cast<const QTabBar*>(widget);
+}
+
+// A control that draws a frame around its area: two of them side by side need a gap.
+bool IsFramed(const QWidget* widget)
+{
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QComboBox*>(widget)
+           || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+           || qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QGroupBox*>(widget);
+}
+
+constexpr int SmallestGap = 2;
+
+void SiblingCollisions(const QList<QWidget*>& siblings, QStringList& faults)
+{
+    for (int i = 0; i < siblings.size(); ++i) {
+        for (int j = i + 1; j < siblings.size(); ++j) {
+            const QWidget* a = siblings.at(i);
+            const QWidget* b = siblings.at(j);
+            const QRect ra = a->geometry();
+            const QRect rb = b->geometry();
+            if (ra.intersects(rb))
+                faults << QStringLiteral("%1 overlaps %2").arg(NameOf(a), NameOf(b));
+            else if (IsFramed(a) && IsFramed(b)
+                     && ra.adjusted(-SmallestGap, -SmallestGap, SmallestGap, SmallestGap).intersects(rb))
+                faults << QStringLiteral("%1 touches %2").arg(NameOf(a), NameOf(b));
+        }
+    }
+}
+
+void ChildrenInside(const QWidget* parent, const QList<QWidget*>& children, QStringList& faults)
+{
+    QRect room = parent->rect();
+    QString border = QStringLiteral("border");
+    if (const auto* group = qobject_cast<const QGroupBox*>(parent)) {
+        // Inside the frame's line and below the title.
+        room = GroupPart(group, QStyle::SC_GroupBoxFrame).adjusted(1, 1, -1, -1);
+        const QRect title = GroupPart(group, QStyle::SC_GroupBoxLabel) | GroupPart(group, QStyle::SC_GroupBoxCheckBox);
+        if (!title.isEmpty())
+            room.setTop(qMax(room.top(), title.bottom() + 1));
+        border = QStringLiteral("group border");
+    }
+    for (const QWidget* child : children) {
+        if (!room.contains(child->geometry()))
+            faults << QStringLiteral("%1 crosses the %2 of %3").arg(NameOf(child), border, NameOf(parent));
+    }
+}
+
+} // namespace
+
+void LegibilityCheck::UseProgramLook()
+{
+    QProgramLook::UseProgramFont();
+    const QString sheet = QDir(TestSupport::appDir()).filePath(QStringLiteral("Skin/Default/Zorv_Style.css"));
+    if (!QProgramLook::UseStyleSheet(sheet))
+        qFatal("no style sheet at %s", qPrintable(sheet));
+}
+
+QStringList LegibilityCheck::ClippedTexts(QWidget* window)
+{
+    QStringList faults;
+    for (QWidget* control : ShownControls(window)) {
+        ClippedOwnText(control, faults);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            ClippedComboItems(combo, faults);
+        else if (const auto* header = qobject_cast<const QHeaderView*>(control))
+            ClippedSections(header, NameOf(header->parentWidget()), faults);
+        else if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
+            ClippedItems(view, faults);
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::WeakContrasts(QWidget* window)
+{
+    QStringList faults;
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* control : ShownControls(window)) {
+        if (const auto* box = qobject_cast<const QCheckBox*>(control))
+            CheckBoxContrast(image, window, box, faults);
+        else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+            GroupContrasts(image, window, group, faults);
+        else if (const auto* header = qobject_cast<const QCheckBoxHeader*>(control))
+            HeaderBoxContrasts(image, window, header, faults);
+        else if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
+            CellBoxContrasts(image, window, view, faults);
+        DisabledTextContrast(image, window, control, faults);
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::Collisions(QWidget* window)
+{
+    QStringList faults;
+    QList<QWidget*> parents{window};
+    for (QWidget* control : ShownControls(window))
+        parents << control;
+    for (const QWidget* parent : parents) {
+        if (PlacesItsOwnParts(parent))
+            continue;
+        QList<QWidget*> children;
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && child->isVisibleTo(window))
+                children << child;
+        }
+        SiblingCollisions(children, faults);
+        ChildrenInside(parent, children, faults);
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::Faults(QWidget* window)
+{
+    return ClippedTexts(window) + WeakContrasts(window) + Collisions(window);
+}
+
+double LegibilityCheck::Contrast(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+double LegibilityCheck::TextContrast(const QImage& image, const QRect& area)
+{
+    const QRgb background = MostFrequent(image, area, [](int, int) { return true; });
+    return StrongestAgainst(image, area, background);
+}
+
+double LegibilityCheck::IndicatorContrast(const QImage& image, const QRect& box, bool checked)
+{
+    // The background: the ring of pixels just outside the box.
+    const QRect ring = box.adjusted(-2, -2, 2, 2);
+    const QRgb around = MostFrequent(image, ring, [&](int x, int y) { return !box.contains(x, y); });
+    // The border: the box's outer two pixels.
+    const QRect inner = box.adjusted(2, 2, -2, -2);
+    double border = 1;
+    const QRect inside = box & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!inner.contains(x, y))
+                border = qMax(border, Contrast(image.pixel(x, y), around));
+        }
+    }
+    if (!checked || inner.isEmpty())
+        return border;
+    const QRgb fill = MostFrequent(image, inner, [](int, int) { return true; });
+    return qMin(border, StrongestAgainst(image, inner, fill));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QStringList>
+#include <QTest>
+
+class QWidget;
+
+// Whether a window shows its information to the operator: whole texts in the room the style gives
+// them, check indicators and group titles that stand out from their background, and controls that
+// neither overlap nor run across their container's border. Every function takes a shown window
+// and returns its faults, one line each, naming the control.
+namespace LegibilityCheck {
+
+// The program's font and the default skin's style sheet from the build's bin/, as the program
+// starts with them.
+void UseProgramLook();
+
+// Labels, buttons, check boxes, combo texts and popup items, header sections, table cells and tree
+// items whose text is wider than their room.
+QStringList ClippedTexts(QWidget* window);
+// Check indicators (form, cell and header boxes), group titles and disabled texts under 4.5:1
+// against their background, sampled from a grab of the window.
+QStringList WeakContrasts(QWidget* window);
+// Sibling controls that overlap or whose frames touch, and controls running out of their parent or
+// across a group box's border.
+QStringList Collisions(QWidget* window);
+// All of the above.
+QStringList Faults(QWidget* window);
+
+// WCAG contrast ratio of two colours (1 to 21).
+double Contrast(QRgb a, QRgb b);
+// The strongest contrast of any pixel of the area against the area's most frequent colour.
+double TextContrast(const QImage& image, const QRect& area);
+// An indicator's border against the background around it; for a checked one also the tick against
+// the box's fill. The weaker of the two.
+double IndicatorContrast(const QImage& image, const QRect& box, bool checked);
+
+constexpr double LegibleContrast = 4.5;
+
+} // namespace LegibilityCheck
+
+// Fails the test with every fault of the window.
+#define ZORV_VERIFY_LEGIBLE(window)                                                                          \
+    do {                                                                                                     \
+        const QStringList faults_ = LegibilityCheck::Faults(window);                                         \
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(QStringLiteral("\n"))));                         \
+    } while (false)

@@ -1,0 +1,255 @@
+// The legibility check on small windows under the default skin: what it reports and what it passes.
+
+#include "LegibilityCheck.h"
+
+#include "QCheckBoxHeader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using WindowBuilder = std::function<void(QDialog*)>;
+Q_DECLARE_METATYPE(WindowBuilder)
+
+namespace {
+
+const QString kLongTime = QStringLiteral("2026-12-19 23:59:59");
+
+template <class Control>
+Control* Place(QWidget* parent, const QRect& at, const QString& name)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(at);
+    return control;
+}
+
+QTableWidget* TimeTable(QWidget* parent, int columnWidth)
+{
+    auto* table = Place<QTableWidget>(parent, QRect(10, 10, 380, 150), QStringLiteral("table"));
+    table->setColumnCount(2);
+    table->setRowCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("Start Time"), QStringLiteral("Channel")});
+    for (int row = 0; row < 2; ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(kLongTime));
+        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Door")));
+    }
+    table->setColumnWidth(0, columnWidth);
+    return table;
+}
+
+// A window showing every kind of check indicator in both states, a group title and disabled texts.
+void IndicatorsWindow(QDialog* window)
+{
+    auto* on = Place<QCheckBox>(window, QRect(10, 10, 120, 20), QStringLiteral("on"));
+    on->setText(QStringLiteral("Arm"));
+    on->setChecked(true);
+    Place<QCheckBox>(window, QRect(140, 10, 120, 20), QStringLiteral("off"))->setText(QStringLiteral("Disarm"));
+    auto* offDisabled = Place<QCheckBox>(window, QRect(270, 10, 120, 20), QStringLiteral("offDisabled"));
+    offDisabled->setText(QStringLiteral("Fixed"));
+    offDisabled->setEnabled(false);
+
+    auto* group = Place<QGroupBox>(window, QRect(10, 40, 380, 60), QStringLiteral("group"));
+    group->setTitle(QStringLiteral("Parameter"));
+    auto* disabled = Place<QPushButton>(group, QRect(10, 25, 100, 26), QStringLiteral("disabled"));
+    disabled->setText(QStringLiteral("Delete"));
+    disabled->setEnabled(false);
+
+    auto* table = Place<QTableWidget>(window, QRect(10, 110, 380, 150), QStringLiteral("table"));
+    auto* header = new QCheckBoxHeader(Qt::Horizontal, table);
+    table->setHorizontalHeader(header);
+    table->setColumnCount(2);
+    table->setRowCount(3);
+    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("IP")});
+    table->setColumnWidth(0, 150);
+    for (int row = 0; row < 3; ++row) {
+        auto* item = new QTableWidgetItem(QStringLiteral("Device %1").arg(row));
+        item->setCheckState(row == 1 ? Qt::Unchecked : Qt::Checked);
+        table->setItem(row, 0, item);
+        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("10.0.0.%1").arg(row)));
+    }
+    table->selectRow(2); // a box on the selection colour too
+    header->setCheckState(0, true);
+
+    auto* tree = Place<QTreeWidget>(window, QRect(10, 270, 380, 80), QStringLiteral("tree"));
+    tree->setHeaderHidden(true);
+    for (Qt::CheckState state : {Qt::Checked, Qt::Unchecked}) {
+        auto* item = new QTreeWidgetItem(tree, {QStringLiteral("Camera")});
+        item->setCheckState(0, state);
+    }
+}
+
+std::unique_ptr<QDialog> Show(const WindowBuilder& build, const QSize& size = QSize(400, 360))
+{
+    auto window = std::make_unique<QDialog>();
+    window->resize(size);
+    build(window.get());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
+    return window;
+}
+
+// No fault when none is expected, else the expected one exactly once among them.
+void VerifyFaults(const QStringList& faults, const QString& expected)
+{
+    const QString all = faults.join(QLatin1Char('\n'));
+    if (expected.isEmpty())
+        QVERIFY2(faults.isEmpty(), qPrintable(all));
+    else
+        QVERIFY2(faults.filter(expected).size() == 1, qPrintable(all));
+}
+
+} // namespace
+
+class tst_LegibilityCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { LegibilityCheck::UseProgramLook(); }
+    void contrastRatio();
+    void skinIndicatorsAndTitlesReachContrast();
+    void weakIndicatorsAndTitlesReported();
+    void clippedTextsReported_data();
+    void clippedTextsReported();
+    void collisionsReported_data();
+    void collisionsReported();
+};
+
+void tst_LegibilityCheck::contrastRatio()
+{
+    QCOMPARE(LegibilityCheck::Contrast(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0);
+    QCOMPARE(LegibilityCheck::Contrast(qRgb(40, 40, 40), qRgb(40, 40, 40)), 1.0);
+    // The dark blue of a light theme's group titles on the skin's dialog body.
+    QVERIFY(LegibilityCheck::Contrast(qRgb(0, 29, 89), qRgb(30, 33, 38)) < 1.5);
+}
+
+void tst_LegibilityCheck::skinIndicatorsAndTitlesReachContrast()
+{
+    const auto window = Show(IndicatorsWindow);
+    const QStringList faults = LegibilityCheck::WeakContrasts(window.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_LegibilityCheck::weakIndicatorsAndTitlesReported()
+{
+    const auto window = Show([](QDialog* w) {
+        IndicatorsWindow(w);
+        // What a light theme's colours and a borderless indicator give on the dark skin.
+        w->setStyleSheet(QStringLiteral(
+            "QGroupBox::title { color: rgb(0, 29, 89); }"
+            "QCheckBox::indicator, QAbstractItemView::indicator, QHeaderView::indicator"
+            " { border: none; background: transparent; image: none; }"));
+    });
+    const QString faults = LegibilityCheck::WeakContrasts(window.get()).join(QLatin1Char('\n'));
+    for (const char* expected : {"group title", "on (checked)", "off (unchecked)", "table cell 1,0 box (unchecked)",
+                                 "header box 0 (checked)", "tree cell 1,0 box (unchecked)"})
+        QVERIFY2(faults.contains(QLatin1String(expected)), qPrintable(QStringLiteral("%1 missing in:\n%2")
+                                                                           .arg(QLatin1String(expected), faults)));
+}
+
+void tst_LegibilityCheck::clippedTextsReported_data()
+{
+    QTest::addColumn<WindowBuilder>("build");
+    QTest::addColumn<QString>("fault"); // empty: the window must pass
+
+    QTest::newRow("label") << WindowBuilder([](QDialog* w) {
+        Place<QLabel>(w, QRect(10, 10, 90, 20), QStringLiteral("label"))->setText(QStringLiteral("Confirm password:"));
+    }) << "label: \"Confirm password:\"";
+    QTest::newRow("label with room") << WindowBuilder([](QDialog* w) {
+        Place<QLabel>(w, QRect(10, 10, 150, 20), QStringLiteral("label"))->setText(QStringLiteral("Confirm password:"));
+    }) << "";
+    QTest::newRow("button under padding") << WindowBuilder([](QDialog* w) {
+        // Wide enough for the bare text, not for the style sheet's padding.
+        Place<QPushButton>(w, QRect(10, 10, 45, 26), QStringLiteral("button"))->setText(QStringLiteral("Modify"));
+    }) << "button: \"Modify\"";
+    QTest::newRow("combo text") << WindowBuilder([](QDialog* w) {
+        auto* combo = Place<QComboBox>(w, QRect(10, 10, 90, 24), QStringLiteral("combo"));
+        combo->addItems({QStringLiteral("NetWork Type TCP")});
+    }) << "combo: \"NetWork Type TCP\"";
+    QTest::newRow("combo popup grows to its longest item") << WindowBuilder([](QDialog* w) {
+        auto* combo = Place<QComboBox>(w, QRect(10, 10, 90, 24), QStringLiteral("combo"));
+        combo->addItems({QStringLiteral("DVR"), QStringLiteral("Second version professional")});
+    }) << "";
+    QTest::newRow("table cell") << WindowBuilder([](QDialog* w) { TimeTable(w, 90); })
+                                << "table cell 0,0: \"2026-12-19 23:59:59\"";
+    QTest::newRow("table column to its content") << WindowBuilder([](QDialog* w) {
+        TimeTable(w, 90)->resizeColumnToContents(0);
+    }) << "";
+    QTest::newRow("header section") << WindowBuilder([](QDialog* w) {
+        auto* table = TimeTable(w, 150);
+        table->setColumnWidth(1, 30);
+    }) << "table header 1: \"Channel\"";
+    QTest::newRow("tree item at the tree's width") << WindowBuilder([](QDialog* w) {
+        auto* tree = Place<QTreeWidget>(w, QRect(10, 10, 90, 100), QStringLiteral("tree"));
+        tree->setHeaderHidden(true);
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        auto* device = new QTreeWidgetItem(tree, {QStringLiteral("Office camera")});
+        new QTreeWidgetItem(device, {QStringLiteral("Alarm Output 1")});
+        tree->expandAll();
+    }) << "tree cell 0,0: \"Alarm Output 1\"";
+}
+
+void tst_LegibilityCheck::clippedTextsReported()
+{
+    QFETCH(WindowBuilder, build);
+    QFETCH(QString, fault);
+    const auto window = Show(build);
+    VerifyFaults(LegibilityCheck::ClippedTexts(window.get()), fault);
+}
+
+void tst_LegibilityCheck::collisionsReported_data()
+{
+    QTest::addColumn<WindowBuilder>("build");
+    QTest::addColumn<QString>("fault");
+
+    const auto buttons = [](int gap) {
+        return WindowBuilder([gap](QDialog* w) {
+            Place<QPushButton>(w, QRect(10, 10, 80, 26), QStringLiteral("add"))->setText(QStringLiteral("Add"));
+            Place<QPushButton>(w, QRect(90 + gap, 10, 80, 26), QStringLiteral("update"))->setText(QStringLiteral("Update"));
+        });
+    };
+    QTest::newRow("buttons overlap") << buttons(-1) << "add overlaps update";
+    QTest::newRow("buttons touch") << buttons(0) << "add touches update";
+    QTest::newRow("buttons apart") << buttons(6) << "";
+    QTest::newRow("label beside edit") << WindowBuilder([](QDialog* w) {
+        Place<QLabel>(w, QRect(10, 10, 80, 22), QStringLiteral("label"))->setText(QStringLiteral("Name:"));
+        Place<QComboBox>(w, QRect(90, 10, 80, 22), QStringLiteral("combo"));
+    }) << "";
+
+    const auto inGroup = [](const QRect& at) {
+        return WindowBuilder([at](QDialog* w) {
+            auto* group = Place<QGroupBox>(w, QRect(10, 10, 200, 100), QStringLiteral("group"));
+            group->setTitle(QStringLiteral("Project"));
+            Place<QPushButton>(group, at, QStringLiteral("insert"))->setText(QStringLiteral("Insert"));
+        });
+    };
+    QTest::newRow("control across the group's right border") << inGroup(QRect(150, 40, 70, 26))
+                                                             << "insert crosses the group border of group";
+    QTest::newRow("control on the group's title line") << inGroup(QRect(100, 2, 70, 26))
+                                                       << "insert crosses the group border of group";
+    QTest::newRow("control inside the group") << inGroup(QRect(20, 40, 70, 26)) << "";
+}
+
+void tst_LegibilityCheck::collisionsReported()
+{
+    QFETCH(WindowBuilder, build);
+    QFETCH(QString, fault);
+    const auto window = Show(build);
+    VerifyFaults(LegibilityCheck::Collisions(window.get()), fault);
+}
+
+QTEST_MAIN(tst_LegibilityCheck)
+#include "tst_LegibilityCheck.moc"
