@@ -1,5 +1,7 @@
 #include "XmlAtomicFile.h"
 
+#include "XmlDataFile.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -71,13 +73,14 @@ QByteArray digest(const char* path)
     return hash.result();
 }
 
-// A file that exists, holds something and does not parse as XML.
+// A file that exists, holds something and does not parse as XML. One that holds an element with
+// more attributes than any data file's element has counts as damaged without a parse (which would
+// take the XML library minutes for many thousands of them).
 bool isDamagedXmlFile(const char* path)
 {
-    if (!isNonEmptyFile(path))
-        return false;
+    constexpr XmlDataBounds kAnyDataFile{32, qint64(1) << 30};
     tinyxml2::XMLDocument existing;
-    return existing.LoadFile(path) != tinyxml2::XML_SUCCESS;
+    return isNonEmptyFile(path) && XmlDataFile::load(path, kAnyDataFile, existing) != XmlDataFile::Parsed;
 }
 
 // A copy of the file at path beside it; empty when it cannot be made.

@@ -104,6 +104,15 @@ void tst_XmlAtomicFile::damagedFileIsKeptBeforeItIsReplaced()
     QCOMPARE(readFile(copies[0]), QByteArray("<Old><Unclosed>"));
     QCOMPARE(readFile(copies[1]), QByteArray("<Second"));
     QCOMPARE(told.size(), 4);
+
+    // An element with far more attributes than a data file has is damage too, found without a parse.
+    QByteArray crowded = "<Old";
+    for (int i = 0; i < 100000; ++i)
+        crowded += " a" + QByteArray::number(i) + "=\"0\"";
+    writeFile(path, crowded + "/>");
+    QVERIFY(XmlAtomicFile::save(document, path.toUtf8().constData()));
+    QCOMPARE(TestSupport::damagedCopies(path).size(), 3);
+    QCOMPARE(told.size(), 6);
     XmlAtomicFile::SetDamageNotice({});
 }
 
