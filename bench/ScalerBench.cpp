@@ -3,15 +3,17 @@
 //   bench_scaler [--panes 425x213,352x288,...] [--sizes d1,720p]
 //
 // A second (25 pictures) of the test picture at D1 and 720p is decoded once; then, for every pane size,
-// each filter converts it to 32-bit RGB by three paths: one pass at the pane's exact width, one pass at
-// the width rounded down to a multiple of 8 (what the player draws, centred), and, where the pane is at
-// most half the picture, the planes halved first and the rest in one pass. Per row: CPU ms per second of
-// video (best of three) and the mean and largest difference per channel against a reference (Lanczos,
+// each filter converts it to 32-bit RGB by these paths: one pass at the pane's exact width, one pass at
+// the width rounded down to a multiple of 8 (what the player draws, centred), and on that width: where the
+// pane is at most half the picture, the planes halved first and the rest in one pass; where it is lower
+// than the picture, the rows averaged down to its height first and libswscale scaling the rows only. Per
+// row: CPU ms per second of video (best of three) and the mean and largest difference per channel against a reference (Lanczos,
 // accurate rounding, full chroma interpolation) at the same size. Last comes what PictureScaler does.
 // A filter is within the tolerance when its mean difference is at most 2 levels.
 #include "H264Encoder.h"
 #include "PictureScaler.h"
 #include "PlaneReducer.h"
+#include "RowResampler.h"
 #include "TestPicture.h"
 
 #include <QGuiApplication>
@@ -111,14 +113,15 @@ double bestOfThree(const std::function<void()>& second)
     return best;
 }
 
-AVFrame* halvedFrame(const AVFrame* picture)
+// An empty picture of the format at a size, e.g. for a first step to write.
+AVFrame* emptyFrame(int format, int width, int height)
 {
-    AVFrame* half = av_frame_alloc();
-    half->format = picture->format;
-    half->width = (picture->width + 1) / 2;
-    half->height = (picture->height + 1) / 2;
-    av_frame_get_buffer(half, 0);
-    return half;
+    AVFrame* frame = av_frame_alloc();
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    av_frame_get_buffer(frame, 0);
+    return frame;
 }
 
 void halve(const AVFrame* picture, AVFrame* half)
@@ -159,27 +162,43 @@ void measure(const char* source, const std::vector<AVFrame*>& pictures, const QS
                                            SWS_LANCZOS | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
         convert(exact, pictures.back(), reference);
         sws_freeContext(exact);
-        AVFrame* half = halvable ? halvedFrame(first) : nullptr;
+        AVFrame* half = halvable ? emptyFrame(first->format, (srcW + 1) / 2, (srcH + 1) / 2) : nullptr;
+        AVFrame* rows = pane.height() < srcH ? emptyFrame(first->format, srcW, pane.height()) : nullptr;
+        RowResampler lumaRows(srcH, pane.height());
+        RowResampler chromaRows((srcH + 1) / 2, (pane.height() + 1) / 2, double(srcH) / pane.height());
+        auto rowsFirst = [&](const AVFrame* picture) {
+            for (int plane = 0; plane < 3; ++plane)
+                (plane ? chromaRows : lumaRows)
+                    .resample(picture->data[plane], picture->linesize[plane], (srcW + (plane ? 1 : 0)) >> (plane ? 1 : 0),
+                              rows->data[plane], rows->linesize[plane]);
+        };
+        enum class Step { None, Halve, Rows };
         for (const Filter& filter : kFilters)
-            for (const bool halveFirst : {false, true}) {
-                if (halveFirst && (!half || width != aligned))
+            for (const Step step : {Step::None, Step::Halve, Step::Rows}) {
+                AVFrame* stepped = step == Step::Halve ? half : step == Step::Rows ? rows : nullptr;
+                if (step != Step::None && (!stepped || width != aligned))
                     continue;
-                SwsContext* sws = sws_getContext(halveFirst ? half->width : srcW, halveFirst ? half->height : srcH,
+                SwsContext* sws = sws_getContext(stepped ? stepped->width : srcW, stepped ? stepped->height : srcH,
                                                  format, width, pane.height(), AV_PIX_FMT_BGR0, filter.flags, nullptr,
                                                  nullptr, nullptr);
                 const double cpu = bestOfThree([&] {
                     for (const AVFrame* picture : pictures) {
-                        if (halveFirst)
+                        if (step == Step::Halve)
                             halve(picture, half);
-                        convert(sws, halveFirst ? half : picture, out);
+                        else if (step == Step::Rows)
+                            rowsFirst(picture);
+                        convert(sws, stepped ? stepped : picture, out);
                     }
                 });
                 const auto [mean, worst] = difference(out, reference);
-                const char* path = halveFirst ? "halved+pass" : width == pane.width() ? "exact width" : "aligned";
+                const char* path = step == Step::Halve ? "halved+pass"
+                                   : step == Step::Rows ? "rows+pass"
+                                   : width == pane.width() ? "exact width" : "aligned";
                 std::printf("  %-14s %-13s %8.1f %6.2f %5d%s\n", filter.name, path,
                             cpu * 1000 * kFps / double(pictures.size()), mean, worst, mean <= kTolerance ? "" : "  over");
                 sws_freeContext(sws);
             }
+        av_frame_free(&rows);
         av_frame_free(&half);
     }
     // What the player does.
@@ -193,8 +212,10 @@ void measure(const char* source, const std::vector<AVFrame*>& pictures, const QS
         const PicturePlacement& p = scaler.placement();
         std::printf("  PictureScaler %s: %.1f ms/s (drawn %dx%d at x %d, %s)\n", smooth ? "smooth" : "fast",
                     cpu * 1000 * kFps / double(pictures.size()), p.width, p.height, p.x,
-                    p.reduction > 1 ? "planes halved, converted at the same size"
-                                    : p.filter == SWS_AREA ? "one pass, area" : "one pass, bicubic");
+                    p.path == PicturePlacement::Path::Halved      ? "planes halved, converted at the same size"
+                    : p.path == PicturePlacement::Path::RowsFirst ? "rows averaged, then scaled along them"
+                    : p.filter == SWS_AREA                        ? "one pass, area"
+                                                                  : "one pass, bicubic");
     }
 }
 

@@ -12,11 +12,13 @@ PicturePlacement PicturePlacement::of(int srcWidth, int srcHeight, int srcFormat
     p.width = dstWidth > kWidthAlign ? dstWidth / kWidthAlign * kWidthAlign : dstWidth;
     p.height = dstHeight;
     p.x = (dstWidth - p.width) / 2;
-    // The chroma planes must halve exactly too (an even target).
     const bool planar420 = srcFormat == AV_PIX_FMT_YUV420P || srcFormat == AV_PIX_FMT_YUVJ420P;
+    // The chroma planes must halve exactly too (an even target).
     if (!smooth && planar420 && p.width % 2 == 0 && p.height % 2 == 0 && srcWidth == 2 * p.width &&
         srcHeight == 2 * p.height)
-        p.reduction = 2;
+        p.path = Path::Halved;
+    else if (!smooth && planar420 && p.height < srcHeight)
+        p.path = Path::RowsFirst;
     // Fast: area averaging, as cheap as fast bilinear on the aligned path and, shrinking or growing, within
     // the tolerance of an exact conversion where fast bilinear and point are not.
     p.filter = smooth ? SWS_BICUBIC : SWS_AREA;

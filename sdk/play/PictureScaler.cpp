@@ -29,6 +29,31 @@ void PictureScaler::reset()
     m_placement = PicturePlacement();
     m_bytesPerPixel = 0;
     av_frame_free(&m_reduced);
+    m_lumaRows.reset();
+    m_chromaRows.reset();
+}
+
+// The frame the first step writes, sized width x height on return; true when there is none to make.
+bool PictureScaler::prepareFirstStep(const PicturePlacement& placement, int& width, int& height)
+{
+    if (placement.path == PicturePlacement::Path::OnePass)
+        return true;
+    const int srcHeight = height;
+    if (placement.path == PicturePlacement::Path::Halved) {
+        width = placement.width;
+    } else {
+        m_lumaRows = std::make_unique<RowResampler>(srcHeight, placement.height);
+        m_chromaRows = std::make_unique<RowResampler>((srcHeight + 1) / 2, (placement.height + 1) / 2,
+                                                      double(srcHeight) / placement.height);
+    }
+    height = placement.height;
+    m_reduced = av_frame_alloc();
+    if (!m_reduced)
+        return false;
+    m_reduced->format = m_key.srcFormat;
+    m_reduced->width = width;
+    m_reduced->height = height;
+    return av_frame_get_buffer(m_reduced, 0) >= 0;
 }
 
 bool PictureScaler::prepare(const Key& key)
@@ -40,18 +65,11 @@ bool PictureScaler::prepare(const Key& key)
         return false;
     const PicturePlacement placement =
         PicturePlacement::of(key.srcWidth, key.srcHeight, key.srcFormat, key.dstWidth, key.dstHeight, key.smooth);
+    m_key = key;
     int srcWidth = key.srcWidth, srcHeight = key.srcHeight;
-    if (placement.reduction > 1) {
-        m_reduced = av_frame_alloc();
-        if (!m_reduced)
-            return false;
-        m_reduced->format = key.srcFormat;
-        m_reduced->width = srcWidth = placement.width;
-        m_reduced->height = srcHeight = placement.height;
-        if (av_frame_get_buffer(m_reduced, 0) < 0) {
-            reset();
-            return false;
-        }
+    if (!prepareFirstStep(placement, srcWidth, srcHeight)) {
+        reset();
+        return false;
     }
     m_context = sws_getContext(srcWidth, srcHeight, AVPixelFormat(key.srcFormat), placement.width, placement.height,
                                AVPixelFormat(key.dstFormat), placement.filter, nullptr, nullptr, nullptr);
@@ -59,24 +77,27 @@ bool PictureScaler::prepare(const Key& key)
         reset();
         return false;
     }
-    m_key = key;
     m_placement = placement;
     m_bytesPerPixel = av_get_padded_bits_per_pixel(out) / 8;
     ++m_made;
     return true;
 }
 
-void PictureScaler::reducePlanes(const AVFrame* picture)
+void PictureScaler::firstStep(const AVFrame* picture)
 {
     for (int plane = 0; plane < 3; ++plane) {
         const int shift = plane == 0 ? 0 : 1;
         const int srcWidth = (picture->width + shift) >> shift;
         const int srcHeight = (picture->height + shift) >> shift;
-        const int dstWidth = (m_reduced->width + shift) >> shift;
-        const int dstHeight = (m_reduced->height + shift) >> shift;
+        if (m_placement.path == PicturePlacement::Path::RowsFirst) {
+            (plane == 0 ? m_lumaRows : m_chromaRows)
+                ->resample(picture->data[plane], picture->linesize[plane], srcWidth, m_reduced->data[plane],
+                           m_reduced->linesize[plane]);
+            continue;
+        }
         PlaneReducer::reduce(picture->data[plane], picture->linesize[plane], srcWidth, srcHeight,
-                             m_reduced->data[plane], m_reduced->linesize[plane], dstWidth, dstHeight,
-                             m_placement.reduction);
+                             m_reduced->data[plane], m_reduced->linesize[plane], (m_reduced->width + shift) >> shift,
+                             (m_reduced->height + shift) >> shift, 2);
     }
 }
 
@@ -105,8 +126,8 @@ bool PictureScaler::scale(const AVFrame* picture, AVPixelFormat format, int widt
     clearBorders(pixels, stride);
     uint8_t* dst[4] = {pixels + long(m_placement.x) * m_bytesPerPixel, nullptr, nullptr, nullptr};
     int dstStride[4] = {stride, 0, 0, 0};
-    if (m_placement.reduction > 1) {
-        reducePlanes(picture);
+    if (m_reduced) {
+        firstStep(picture);
         return sws_scale(m_context, m_reduced->data, m_reduced->linesize, 0, m_reduced->height, dst, dstStride) > 0;
     }
     return sws_scale(m_context, picture->data, picture->linesize, 0, picture->height, dst, dstStride) > 0;

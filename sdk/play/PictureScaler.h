@@ -2,7 +2,10 @@
 
 #include "PicturePlacement.h"
 
+#include "RowResampler.h"
+
 #include <cstdint>
+#include <memory>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -39,7 +42,8 @@ private:
     };
 
     bool prepare(const Key& key);
-    void reducePlanes(const AVFrame* picture);
+    bool prepareFirstStep(const PicturePlacement& placement, int& width, int& height);
+    void firstStep(const AVFrame* picture);
     void clearBorders(uint8_t* pixels, int stride) const;
 
     SwsContext* m_context = nullptr;
@@ -47,5 +51,6 @@ private:
     PicturePlacement m_placement;
     int m_bytesPerPixel = 0;
     int m_made = 0;
-    AVFrame* m_reduced = nullptr; // the picture's planes reduced
+    AVFrame* m_reduced = nullptr; // the picture's planes after the first step, if any
+    std::unique_ptr<RowResampler> m_lumaRows, m_chromaRows;
 };

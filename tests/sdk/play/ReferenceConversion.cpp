@@ -1,5 +1,8 @@
 #include "ReferenceConversion.h"
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
@@ -31,12 +34,42 @@ AVFrame* halvedPlanes(const AVFrame* frame)
     return reduced;
 }
 
+// Each output row the mean of the source rows it covers, weighted by the part of each it covers; a
+// chroma row covers what its two luma rows do.
+AVFrame* averagedRows(const AVFrame* frame, int height)
+{
+    AVFrame* rows = av_frame_alloc();
+    rows->format = frame->format;
+    rows->width = frame->width;
+    rows->height = height;
+    av_frame_get_buffer(rows, 0);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        const int width = (frame->width + shift) >> shift;
+        const int srcRows = (frame->height + shift) >> shift, dstRows = (height + shift) >> shift;
+        const double scale = double(frame->height) / height; // chroma rows sited as the luma rows
+        for (int y = 0; y < dstRows; ++y) {
+            const double top = std::min(y * scale, srcRows - 1.0), bottom = std::min((y + 1) * scale, double(srcRows));
+            for (int x = 0; x < width; ++x) {
+                double sum = 0;
+                for (int r = int(top); r < bottom; ++r)
+                    sum += (std::min<double>(r + 1, bottom) - std::max<double>(r, top)) *
+                           frame->data[plane][r * frame->linesize[plane] + x];
+                rows->data[plane][y * rows->linesize[plane] + x] = uint8_t(std::lround(sum / (bottom - top)));
+            }
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 QByteArray convert(const AVFrame* picture, AVPixelFormat format, const QSize& pane, const Drawn& drawn, int stride)
 {
     QByteArray out(stride * pane.height(), '\0');
-    AVFrame* reduced = drawn.halved ? halvedPlanes(picture) : nullptr;
+    AVFrame* reduced = drawn.step == Drawn::Halved      ? halvedPlanes(picture)
+                       : drawn.step == Drawn::RowsFirst ? averagedRows(picture, pane.height())
+                                                        : nullptr;
     const AVFrame* source = reduced ? reduced : picture;
     const int bytesPerPixel = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(format)) / 8;
     SwsContext* sws = sws_getContext(source->width, source->height, AVPixelFormat(source->format), drawn.width,

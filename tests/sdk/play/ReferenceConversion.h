@@ -10,16 +10,18 @@ extern "C" {
 struct AVFrame;
 
 // What a pane should show, worked out the plain way: the picture converted by a one-off libswscale
-// context into the columns it is drawn in (after averaging each plane over 2x2 blocks when halved),
-// every other pixel black.
+// context into the columns it is drawn in, every other pixel black; first, when halved, each plane
+// averaged over 2x2 blocks, or, rows first, each plane's rows averaged down to the pane's height by how
+// much of each source row an output row covers.
 namespace ReferenceConversion {
 
 struct Drawn
 {
     int x = 0;
     int width = 0;
+    enum Step { None, Halved, RowsFirst };
     int filter = 0; // SWS_* flags
-    bool halved = false;
+    Step step = None;
 };
 
 // A pane of pane's size in rows of stride bytes.

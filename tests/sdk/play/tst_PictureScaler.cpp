@@ -94,32 +94,36 @@ void tst_PictureScaler::matchesAOneOffConversion_data()
     QTest::addColumn<ReferenceConversion::Drawn>("drawn");
     using D = ReferenceConversion::Drawn;
     const int bgr = AV_PIX_FMT_BGR0;
-    QTest::newRow("CIF enlarged, 32 bit") << QSize(352, 288) << QSize(480, 270) << bgr << false
-                                          << D{0, 480, SWS_AREA, false};
+    QTest::newRow("CIF enlarged, 32 bit") << QSize(352, 288) << QSize(480, 320) << bgr << false
+                                          << D{0, 480, SWS_AREA, D::None};
+    QTest::newRow("CIF wider and lower") << QSize(352, 288) << QSize(480, 270) << bgr << false
+                                         << D{0, 480, SWS_AREA, D::RowsFirst};
     QTest::newRow("CIF enlarged, smooth") << QSize(352, 288) << QSize(480, 270) << bgr << true
-                                          << D{0, 480, SWS_BICUBIC, false};
+                                          << D{0, 480, SWS_BICUBIC, D::None};
     QTest::newRow("own size, 16 bit") << QSize(352, 288) << QSize(352, 288) << int(AV_PIX_FMT_RGB565LE) << false
-                                      << D{0, 352, SWS_AREA, false};
+                                      << D{0, 352, SWS_AREA, D::None};
     // Widths off the multiples of 8: drawn narrower, centred.
     QTest::newRow("720p down, odd width") << QSize(1280, 720) << QSize(333, 187) << bgr << false
-                                          << D{2, 328, SWS_AREA, false};
+                                          << D{2, 328, SWS_AREA, D::RowsFirst};
     QTest::newRow("720p down, odd width, smooth") << QSize(1280, 720) << QSize(333, 187) << bgr << true
-                                                  << D{2, 328, SWS_BICUBIC, false};
+                                                  << D{2, 328, SWS_BICUBIC, D::None};
     QTest::newRow("D1 to a 16-pane wall's pane") << QSize(704, 576) << QSize(425, 213) << bgr << false
-                                                 << D{0, 424, SWS_AREA, false};
-    QTest::newRow("D1 to 7 columns over") << QSize(704, 576) << QSize(319, 200) << int(AV_PIX_FMT_RGB565LE) << false
-                                          << D{3, 312, SWS_AREA, false};
-    QTest::newRow("narrow target") << QSize(176, 144) << QSize(6, 4) << bgr << false << D{0, 6, SWS_AREA, false};
-    // Exactly half: the planes are averaged and converted at the same size.
-    QTest::newRow("D1 halved") << QSize(704, 576) << QSize(352, 288) << bgr << false << D{0, 352, SWS_AREA, true};
+                                                 << D{0, 424, SWS_AREA, D::RowsFirst};
+    QTest::newRow("D1 to 7 columns over") << QSize(704, 576) << QSize(319, 200) << bgr << false
+                                          << D{3, 312, SWS_AREA, D::RowsFirst};
+    QTest::newRow("narrow target") << QSize(176, 144) << QSize(6, 4) << bgr << false << D{0, 6, SWS_AREA, D::RowsFirst};
+    // Lower than the picture: the rows are averaged first (fixed-point weights: within a level or two of
+    // the exact mean, which moves a colour by a few levels more); exactly half: the 2x2 blocks, converted
+    // at the same size.
+    QTest::newRow("D1 halved") << QSize(704, 576) << QSize(352, 288) << bgr << false << D{0, 352, SWS_AREA, D::Halved};
     QTest::newRow("D1 halved, one column over") << QSize(704, 576) << QSize(353, 288) << bgr << false
-                                                << D{0, 352, SWS_AREA, true};
+                                                << D{0, 352, SWS_AREA, D::Halved};
     QTest::newRow("D1 halved, smooth") << QSize(704, 576) << QSize(352, 288) << bgr << true
-                                       << D{0, 352, SWS_BICUBIC, false};
-    QTest::newRow("a quarter: one pass") << QSize(1280, 720) << QSize(320, 180) << bgr << false
-                                         << D{0, 320, SWS_AREA, false};
-    QTest::newRow("half to an odd height: one pass") << QSize(706, 578) << QSize(353, 289) << bgr << false
-                                                     << D{0, 352, SWS_AREA, false};
+                                       << D{0, 352, SWS_BICUBIC, D::None};
+    QTest::newRow("a quarter: rows first") << QSize(1280, 720) << QSize(320, 180) << bgr << false
+                                           << D{0, 320, SWS_AREA, D::RowsFirst};
+    QTest::newRow("half to an odd height: rows first") << QSize(706, 578) << QSize(353, 289) << bgr << false
+                                                       << D{0, 352, SWS_AREA, D::RowsFirst};
 }
 
 void tst_PictureScaler::matchesAOneOffConversion()
@@ -139,7 +143,15 @@ void tst_PictureScaler::matchesAOneOffConversion()
         QByteArray out(stride * target.height(), '\x5a');
         QVERIFY(scaler.scale(f.get(), AVPixelFormat(format), target.width(), target.height(), smooth,
                              reinterpret_cast<uint8_t*>(out.data()), stride));
-        QCOMPARE(out, ReferenceConversion::convert(f.get(), AVPixelFormat(format), target, drawn, stride));
+        const QByteArray expected = ReferenceConversion::convert(f.get(), AVPixelFormat(format), target, drawn, stride);
+        if (drawn.step != ReferenceConversion::Drawn::RowsFirst) {
+            QCOMPARE(out, expected);
+            continue;
+        }
+        int worst = 0;
+        for (int i = 0; i < out.size(); ++i)
+            worst = qMax(worst, qAbs(int(uint8_t(out[i])) - int(uint8_t(expected[i]))));
+        QVERIFY2(worst <= 8, qPrintable(QStringLiteral("difference %1").arg(worst)));
     }
 }
 

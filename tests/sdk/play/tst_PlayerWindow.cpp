@@ -81,9 +81,11 @@ int maxDifference(const QImage& a, const QImage& b)
     return worst;
 }
 
-bool shows(const QWidget& w, const QImage& expected)
+// Rows averaged first round once more than libswscale alone: a level or two in Y or chroma moves a channel
+// by a few levels.
+bool shows(const QWidget& w, const QImage& expected, const Drawn& drawn = Drawn())
 {
-    return maxDifference(grab(w), expected) <= 2;
+    return maxDifference(grab(w), expected) <= (drawn.step == Drawn::RowsFirst ? 8 : 2);
 }
 
 uint32_t framesShown()
@@ -109,8 +111,8 @@ public:
 };
 
 // How the 352x288 test stream is drawn in a pane of its own size and in one of 480x360.
-const Drawn kOwnSize{0, 352, SWS_AREA, false};
-const Drawn kEnlarged480{0, 480, SWS_AREA, false};
+const Drawn kOwnSize{0, 352, SWS_AREA, Drawn::None};
+const Drawn kEnlarged480{0, 480, SWS_AREA, Drawn::None};
 
 } // namespace
 
@@ -166,17 +168,17 @@ void tst_PlayerWindow::drawsTheDecodedPicture_data()
     QTest::addColumn<QSize>("pictureSize");
     QTest::addColumn<QSize>("paneSize");
     QTest::addColumn<Drawn>("drawn");
-    QTest::newRow("picture's own size") << QSize(352, 288) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, false};
-    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << Drawn{0, 200, SWS_AREA, false};
-    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << Drawn{0, 704, SWS_AREA, false};
+    QTest::newRow("picture's own size") << QSize(352, 288) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, Drawn::None};
+    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << Drawn{0, 200, SWS_AREA, Drawn::RowsFirst};
+    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << Drawn{0, 704, SWS_AREA, Drawn::None};
     // Widths off the multiples of 8 are drawn a little narrower, centred on black.
-    QTest::newRow("own size, width 706") << QSize(706, 288) << QSize(706, 288) << Drawn{1, 704, SWS_AREA, false};
-    QTest::newRow("own size, width 642") << QSize(642, 240) << QSize(642, 240) << Drawn{1, 640, SWS_AREA, false};
-    QTest::newRow("D1 in a 16-pane wall") << QSize(704, 576) << QSize(429, 213) << Drawn{2, 424, SWS_AREA, false};
-    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, true};
-    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << Drawn{0, 320, SWS_AREA, false};
+    QTest::newRow("own size, width 706") << QSize(706, 288) << QSize(706, 288) << Drawn{1, 704, SWS_AREA, Drawn::None};
+    QTest::newRow("own size, width 642") << QSize(642, 240) << QSize(642, 240) << Drawn{1, 640, SWS_AREA, Drawn::None};
+    QTest::newRow("D1 in a 16-pane wall") << QSize(704, 576) << QSize(429, 213) << Drawn{2, 424, SWS_AREA, Drawn::RowsFirst};
+    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, Drawn::Halved};
+    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << Drawn{0, 320, SWS_AREA, Drawn::RowsFirst};
     QTest::newRow("half to an odd size: scaled") << QSize(706, 578) << QSize(353, 289)
-                                                 << Drawn{0, 352, SWS_AREA, false};
+                                                 << Drawn{0, 352, SWS_AREA, Drawn::RowsFirst};
 }
 
 void tst_PlayerWindow::drawsTheDecodedPicture()
@@ -193,7 +195,7 @@ void tst_PlayerWindow::drawsTheDecodedPicture()
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     startPlaying(pane, units);
     const QImage expected = decodedPicture(units, paneSize, drawn);
-    QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
+    QTRY_VERIFY2(shows(pane, expected, drawn), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
 void tst_PlayerWindow::followsTheWindowsSize()
