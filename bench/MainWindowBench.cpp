@@ -6,6 +6,7 @@
 //    thread records how late each tick comes; the longest stall and the 99th percentile over S seconds.
 // Targets, printed as met or not: shown in under 1 s; p99 stall under 16 ms and the longest under 100 ms.
 #include "BenchAppDir.h"
+#include "BenchMainWindow.h"
 #include "ExposedWait.h"
 #include "PrivateXServer.h"
 
@@ -33,15 +34,6 @@
 namespace {
 
 constexpr int kProbeMs = 5;
-
-void CloseMainWindow()
-{
-    QZorvClientDlg* main = theApp.GetMainDlg();
-    theApp.SetMainDlg(nullptr);
-    delete main;
-    Singleton<QZorvLogic>::unInstance();
-    Singleton<QSystemInfo>::unInstance();
-}
 
 } // namespace
 
