@@ -270,7 +270,7 @@ int main(int argc, char** argv)
                                           "alarmInputs=1\n")
                                .arg(o.panes)
                                .arg(o.size)
-                               .arg(o.panes + 4);
+                               .arg(3 * o.panes); // room for the dropped streams devsim is still closing
     if (!sim.start(config)) {
         std::fprintf(stderr, "devsim: %s (%s)\n", qPrintable(sim.error()), qPrintable(o.devsim));
         return 1;
@@ -315,11 +315,9 @@ int main(int argc, char** argv)
 
     std::vector<double> index, residentMiB, inUseMiB;
     int unrecovered = 0;
-    QElapsedTimer sinceFault;
-    sinceFault.start();
     for (int i = 0; i < o.faults; ++i) {
-        Pause(int(qMax<qint64>(0, o.intervalSeconds * 1000LL - sinceFault.elapsed())));
-        sinceFault.restart();
+        QElapsedTimer sinceFault;
+        sinceFault.start();
         const Fault fault = FaultOf(i);
         streams.remember();
         const bool inflicted = Inflict(sim, fault, o.refuseSeconds);
@@ -328,14 +326,17 @@ int main(int argc, char** argv)
         const bool reconnects = fault != Fault::Alarm;
         const bool recovered =
             !reconnects || WaitFor([&] { return streams.playing(true) == o.panes; }, kRecoveryTimeoutMs);
+        const qint64 recoveryMs = recovery.elapsed();
         unrecovered += recovered ? 0 : 1;
+        // Sampled at the end of the fault's interval, once the new streams' decoders are full.
+        Pause(int(qMax<qint64>(0, o.intervalSeconds * 1000LL - sinceFault.elapsed())));
         const ProcessMemory m = ProcessMemory::sample();
+        const QString outcome = !reconnects ? QStringLiteral("no reconnect")
+            : recovered ? QStringLiteral("all playing again %1 ms after the device answered").arg(recoveryMs)
+                        : QStringLiteral("NOT all playing again");
         const QByteArray what = QStringLiteral("fault %1 %2%3, %4")
                                     .arg(i + 1, 3)
-                                    .arg(QLatin1String(FaultName(fault)), inflicted ? "" : " (devsim refused)")
-                                    .arg(!reconnects  ? QStringLiteral("no reconnect")
-                                         : recovered ? QStringLiteral("all playing again %1 ms after the device answered").arg(recovery.elapsed())
-                                                     : QStringLiteral("NOT all playing again"))
+                                    .arg(QLatin1String(FaultName(fault)), inflicted ? "" : " (devsim refused)", outcome)
                                     .toUtf8();
         PrintSample(what.constData(), m, cpu.millisecondsPerSecond(), streams.playing(false), o.panes);
         if (i >= o.warmup) {
