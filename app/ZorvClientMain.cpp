@@ -1,5 +1,6 @@
 #include "ZorvClientMain.h"
 
+#include "QAllocatorArenas.h"
 #include "QCommon.h"
 #include "QProgramLook.h"
 #include "QSystemInfo.h"
@@ -26,6 +27,7 @@ void IgnoreBrokenPipe()
 
 int ZorvClientMain(int argc, char** argv)
 {
+    QAllocatorArenas::Limit(); // before any thread
     // Video is drawn into native child windows, which only X11 offers.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -17,6 +17,7 @@
 #include "PrivateXServer.h"
 #include "ProcessMemory.h"
 
+#include "QAllocatorArenas.h"
 #include "QProgramLook.h"
 #include "QPaneWall.h"
 #include "QSystemInfo.h"
@@ -254,6 +255,7 @@ QString LoadAverage()
 
 int main(int argc, char** argv)
 {
+    QAllocatorArenas::Limit(); // as the program does, before any thread
     PrivateXServer xserver;
     if (!xserver.startForApplication())
         return 1;
