@@ -7,7 +7,10 @@
 #include <QFontMetrics>
 #include <QComboBox>
 #include <QEvent>
+#include <QHash>
 #include <QWidget>
+
+#include <limits>
 
 namespace {
 
@@ -26,18 +29,23 @@ void SetOwnFontInPixels(QWidget* widget)
         widget->setFont(font);
 }
 
-void ShrinkUntilFits(QWidget* widget)
+// A named label, button or check box showing one line of text; combo boxes and views grow instead.
+bool IsFitted(const QWidget* widget)
+{
+    return !widget->objectName().isEmpty() && !qobject_cast<const QComboBox*>(widget)
+           && !QTextRoom::OneLineText(widget).isEmpty() && QTextRoom::Room(widget) >= 0;
+}
+
+// The largest pixel size, from the control's own down to the smallest, at which its text fits.
+int FittingPixels(const QWidget* widget)
 {
     const QString text = QTextRoom::OneLineText(widget);
     const int room = QTextRoom::Room(widget);
-    if (widget->objectName().isEmpty() || text.isEmpty() || room < 0 || qobject_cast<QComboBox*>(widget))
-        return;
     QFont font = widget->font();
     int pixels = QFontInfo(font).pixelSize();
     while (QFontMetrics(font).horizontalAdvance(text) > room && pixels > SmallestFittedPixels)
         font.setPixelSize(--pixels);
-    if (font != widget->font())
-        widget->setFont(font);
+    return pixels;
 }
 
 // Fits the form's texts again each time it is shown: a control in a layout has its width only then.
@@ -82,6 +90,25 @@ void QFormFont::FitTexts(QWidget* form)
 {
     if (!form)
         return;
-    for (QWidget* control : form->findChildren<QWidget*>())
-        ShrinkUntilFits(control);
+    // One size per kind of control: when one text must shrink, every control of its kind in the form
+    // takes that size, so that a dialog never mixes sizes among its labels or among its buttons.
+    QHash<const QMetaObject*, QList<QWidget*>> byKind;
+    QHash<const QMetaObject*, int> kindPixels;
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (!IsFitted(control))
+            continue;
+        const QMetaObject* kind = control->metaObject();
+        byKind[kind] << control;
+        kindPixels[kind] = qMin(kindPixels.value(kind, std::numeric_limits<int>::max()), FittingPixels(control));
+    }
+    for (auto it = byKind.constBegin(); it != byKind.constEnd(); ++it) {
+        const int pixels = kindPixels.value(it.key());
+        for (QWidget* control : it.value()) {
+            QFont font = control->font();
+            if (QFontInfo(font).pixelSize() > pixels) {
+                font.setPixelSize(pixels);
+                control->setFont(font);
+            }
+        }
+    }
 }

@@ -13,7 +13,8 @@ public:
     // Gives the form and each child whose font the form sets the program's family, and that font's
     // point size in pixels.
     static void PointsAsPixels(QWidget* form);
-    // A named label or button whose one-line text is still wider than its field is drawn a pixel
-    // smaller at a time until it fits (down to 9 pixels), so the fixed geometry keeps whole texts.
+    // Where a named label's or button's one-line text is still wider than its field, every control of
+    // that kind in the form is drawn at the largest size (down to 9 pixels) at which all of them fit,
+    // so the fixed geometry keeps whole texts in one size per kind.
     static void FitTexts(QWidget* form);
 };
