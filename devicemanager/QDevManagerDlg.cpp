@@ -3,6 +3,7 @@
 #include "QDevManagerDlg.h"
 
 #include "QCheckBoxHeader.h"
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QDevEditButtons.h"
 #include "QDevInfo.h"
@@ -61,12 +62,15 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
         m_pModel->setHeaderData(column, Qt::Horizontal, headers[column], Qt::EditRole);
 
     m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pModel->setHeaderData(0, Qt::Horizontal, int(Qt::AlignRight), Qt::TextAlignmentRole);
+    // Right, and centred in the height like the other sections.
+    m_pModel->setHeaderData(0, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     m_pUi->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pUi->tableView->setColumnWidth(0, 60);
     m_pUi->tableView->verticalHeader()->hide();
     m_pUi->tableView->verticalHeader()->setDefaultSectionSize(20);
     m_pHeader->setStretchLastSection(true);
+    // The widths above are minima: a column grows to its header's and cells' texts.
+    QColumnFit::Follow(m_pUi->tableView);
 
     m_pUi->cmbDevModel->addItem(QObject::tr("2th version protocol"));
     for (const QString& type : QDevRecordFields::TypeTexts())

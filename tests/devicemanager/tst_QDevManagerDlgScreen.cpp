@@ -3,6 +3,7 @@
 
 #include "DevManagerDlgFixture.h"
 
+#include "LegibilityCheck.h"
 #include "PixmapButtonEx.h"
 
 #include <QDir>
@@ -30,19 +31,26 @@ private:
         }
     }
 
-private slots:
-    void init() { f.start(); }
-    void cleanup() { f.stop(); }
-
-    void shownWithItsSkinAndClosedByItsButton()
+    // The default skin's window, as the program shows it.
+    void openSkinned()
     {
-        // The default skin in the application folder, read by a fresh settings singleton.
         QVERIFY(QDir(QStringLiteral(ZORV_SKIN_DIR)).exists(QStringLiteral("DEVMGE_config.ini")));
         copyTree(QStringLiteral(ZORV_SKIN_DIR), f.appDir + QStringLiteral("/Skin/Default"));
         f.dlg.reset();
         Singleton<QSystemInfo>::unInstance();
         f.dlg = std::make_unique<QDevManagerDlg>();
         f.dlg->setHost(&f.host);
+    }
+
+private slots:
+    void initTestCase() { LegibilityCheck::UseProgramLook(); }
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void shownWithItsSkinAndClosedByItsButton()
+    {
+        // The default skin in the application folder, read by a fresh settings singleton.
+        openSkinned();
         f.addLive(1001, "Hall", "10.0.0.1");
         f.addLive(1002, "Gate", "10.0.0.2");
         f.openWithLogicFile();
@@ -68,6 +76,26 @@ private slots:
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY(f.dlg->isHidden());
         QCOMPARE(f.dlg->getCurUserDevManger(), nullptr);
+    }
+
+    void legibleWithTheLongestTexts()
+    {
+        openSkinned();
+        // A 32-byte title, a 64-byte description, the widest address and port, the longest type.
+        QDevInfo dev = f.addLive(1001, "Warehouse loading bay camera 032", "192.168.100.200", 37777);
+        dev.strDesc = QStringLiteral("North gate, second floor, looking at the loading bay and the roa");
+        Utf8Field::copy(dev.szDevType, "SVR_BS");
+        Utf8Field::copy(dev.szUser, "operator");
+        dev.strModel = QStringLiteral("2th version protocol");
+        f.logic->m_devManager.UpdateDevice(1001, dev);
+        f.addLive(1002, "Gate", "10.0.0.2");
+        f.openWithLogicFile();
+        f.dlg->_Show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dlg.get()));
+        f.model().item(0, 0)->setCheckState(Qt::Checked); // both states of the rows' boxes
+        f.ui().cmbType->setCurrentIndex(f.ui().cmbType->findText(QStringLiteral("SVR_BS")));
+        f.dlg->grab().save(QDir(QStringLiteral(ZORV_SHOT_DIR)).filePath(QStringLiteral("device-manager-longest.png")));
+        ZORV_VERIFY_LEGIBLE(f.dlg.get());
     }
 };
 
