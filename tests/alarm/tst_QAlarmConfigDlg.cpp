@@ -39,10 +39,10 @@ private:
     QSystemInfo& settings() { return WindowLogicFixture::settings(); }
     void click(const char* name) { child<QAbstractButton>(dlg.get(), name)->click(); }
     QLineEdit* durationField() { return child<QLineEdit>(dlg.get(), "txtAlarmSoundLastTm"); }
-    QList<RecordedPost> soundPosts() const
+    QList<Posted> soundPosts() const
     {
-        QList<RecordedPost> found;
-        for (const RecordedPost& p : f.posts) {
+        QList<Posted> found;
+        for (const Posted& p : f.posted()) {
             if (p.message == MsgChangeAlarmSoundState)
                 found.append(p);
         }
@@ -110,10 +110,10 @@ private slots:
         if (applyFirst)
             click("btnApply");
         click(thenOk ? "btnOk" : "btnCancel");
-        const QList<RecordedPost> sent = soundPosts();
+        const QList<Posted> sent = soundPosts();
         QCOMPARE(sent.size(), posts);
         if (posts)
-            QCOMPARE(sent.first(), (RecordedPost{MsgChangeAlarmSoundState, wParam, lParam}));
+            QCOMPARE(sent.first(), (Posted{MsgChangeAlarmSoundState, wParam, lParam}));
         QCOMPARE(f.notices.size(), thenOk ? 1 : 0);
     }
 

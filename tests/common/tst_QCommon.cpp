@@ -1,4 +1,5 @@
 #include "LogicMessages.h"
+#include "Posted.h"
 #include "QCommon.h"
 #include "QLogicEvent.h"
 
@@ -13,15 +14,6 @@
 #include <climits>
 
 namespace {
-
-struct Posted
-{
-    quint32 message, wParam, lParam;
-    bool operator==(const Posted& o) const
-    {
-        return message == o.message && wParam == o.wParam && lParam == o.lParam;
-    }
-};
 
 class Receiver : public QObject
 {

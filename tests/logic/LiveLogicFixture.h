@@ -3,28 +3,13 @@
 // A logic built outside its singleton over the fake SDK and player, with logged-in devices
 // and every posted message recorded. Shared by the live, PTZ and rotation tests.
 
+#include "FakeLogicFixture.h"
 #include "PostedMessage.h"
-#include "QZorvLogicForTest.h"
-#include "FakeHeldLockChecks.h"
-#include "FakeNetSdk.h"
 
-#include "FakePlay.h"
 #include "LockGuards.h"
 #include "LogicMessages.h"
-#include "QCommon.h"
-#include "QLogicReceivers.h"
-#include "QSystemInfo.h"
-#include "Singleton.h"
-#include "TestSupport.h"
 
-#include <QMutex>
-#include <QObject>
-#include <QTest>
-
-#include <memory>
 #include <thread>
-
-using Messages = QList<PostedMessage>;
 
 // Whether another thread could take the lock for writing right now.
 inline bool IsFreeForWriting(QWatchedSharedMutex& lock)
@@ -56,7 +41,7 @@ inline PostedMessage paneRepaint(int pane, quint32 code = PaneRefreshRepaint)
     return {false, MsgVideoWndRefresh, quint32(pane), code};
 }
 
-class LiveLogicFixture
+class LiveLogicFixture : public FakeLogicFixture
 {
 public:
     static constexpr quint32 kDev = 7;
@@ -68,24 +53,9 @@ public:
     // Channel 0 offers both extra streams, channel 1 only extra stream 1, the others none.
     void setUp()
     {
-        FakeNetSdk::reset();
-        CheckHeldLocksInFakes();
-        heldLocks.arm();
-        FakePlay::reset();
-        {
-            QMutexLocker locker(&m_postedMutex);
-            m_posted.clear();
-        }
-        QLogicReceivers::SetMainWindow(&m_mainWindow);
-        QLogicReceivers::SetDeviceTree(&m_deviceTree);
-        QCommon::SetPostMessageSink([this](QObject* receiver, quint32 message, quint32 wParam, quint32 lParam) {
-            QMutexLocker locker(&m_postedMutex);
-            m_posted.append(PostedMessage{receiver == &m_deviceTree, message, wParam, lParam});
-        });
-        Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
-
-        logic = std::make_unique<QZorvLogicForTest>();
+        Options options;
+        options.standInReceivers = true;
+        setUpLogic(false, options);
         for (QWndOpenInfo& pane : logic->m_realWndInfo) {
             pane.nDecodeType = 0;
             pane.nChannelCount = 1;
@@ -96,31 +66,15 @@ public:
         addDevice(kOtherDev, kOtherLogin);
     }
 
-    void tearDown()
-    {
-        logic.reset();
-        heldLocks.disarm();
-        QVERIFY2(heldLocks.violations().isEmpty(), qPrintable(heldLocks.violations().join(QStringLiteral("; "))));
-        QCommon::SetPostMessageSink({});
-        QLogicReceivers::SetMainWindow(nullptr);
-        QLogicReceivers::SetDeviceTree(nullptr);
-        Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(QString());
-    }
+    void tearDown() { tearDownLogic(); }
 
     void addDevice(quint32 devId, int32_t login)
     {
-        QDevInfo dev;
-        dev.nDevId = devId;
-        dev.strTitle = QStringLiteral("Device %1").arg(devId);
-        QCOMPARE(logic->m_devManager.AddDevice(dev), 0);
-        logic->m_devManager.GetDevice(devId, dev);
-        dev.nLoginState = 1;
-        dev.lLoginHandle = login;
-        dev.nChannelNum = 4;
-        dev.channelInfo[0].nStreamCaps = KELM_STREAM_EXTRA1 | KELM_STREAM_EXTRA2;
-        dev.channelInfo[1].nStreamCaps = KELM_STREAM_EXTRA1;
-        logic->m_devManager.UpdateDevice(devId, dev);
+        registerDevice(logic->m_devManager, {devId, QStringLiteral("Device %1").arg(devId), login, 4},
+                       [](QDevInfo& dev) {
+                           dev.channelInfo[0].nStreamCaps = KELM_STREAM_EXTRA1 | KELM_STREAM_EXTRA2;
+                           dev.channelInfo[1].nStreamCaps = KELM_STREAM_EXTRA1;
+                       });
     }
 
     void logOff(quint32 devId)
@@ -134,26 +88,6 @@ public:
 
     QDecoderChannelInfo slot(int pane) const { return logic->m_realWndInfo[pane].channels[0]; }
 
-    Messages posted()
-    {
-        QMutexLocker locker(&m_postedMutex);
-        return m_posted;
-    }
-    Messages takePosted()
-    {
-        QMutexLocker locker(&m_postedMutex);
-        Messages taken;
-        taken.swap(m_posted);
-        return taken;
-    }
-
-    std::unique_ptr<QZorvLogicForTest> logic;
-    // Armed from setUp to tearDown: no watched lock is held across a fake SDK or player call.
-    HeldLockChecker heldLocks;
-
-private:
-    QObject m_mainWindow;
-    QObject m_deviceTree;
-    QMutex m_postedMutex;
-    Messages m_posted;
+    Messages posted() const { return PostedMessages(*this, posts()); }
+    Messages takePosted() { return PostedMessages(*this, takePosts()); }
 };

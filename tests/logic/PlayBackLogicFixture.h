@@ -3,22 +3,12 @@
 // A logic built outside its singleton over the fake SDK and player, with one logged-in device
 // and one that is not. Shared by the playback and download-list tests.
 
-#include "QZorvLogicForTest.h"
-#include "FakeHeldLockChecks.h"
-#include "FakeNetSdk.h"
-
-#include "FakePlay.h"
-#include "QSystemInfo.h"
-#include "Singleton.h"
-#include "TestSupport.h"
-
-#include <QTest>
+#include "FakeLogicFixture.h"
 
 #include <cstring>
-#include <memory>
 #include <set>
 
-class PlayBackLogicFixture
+class PlayBackLogicFixture : public FakeLogicFixture
 {
 public:
     static constexpr quint32 kDev = 7;
@@ -29,37 +19,16 @@ public:
 
     void setUp()
     {
-        FakeNetSdk::reset();
-        CheckHeldLocksInFakes();
-        heldLocks.arm();
-        FakePlay::reset();
-        Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(TestSupport::freshScratchDir(QStringLiteral("app")));
-        logic = std::make_unique<QZorvLogicForTest>();
+        setUpLogic(false, {});
         addDevice(kDev, kLogin);
         addDevice(kOfflineDev, 0);
     }
 
-    void tearDown()
-    {
-        logic.reset();
-        heldLocks.disarm();
-        QVERIFY2(heldLocks.violations().isEmpty(), qPrintable(heldLocks.violations().join(QStringLiteral("; "))));
-        Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(QString());
-    }
+    void tearDown() { tearDownLogic(); }
 
     void addDevice(quint32 devId, int32_t login)
     {
-        QDevInfo dev;
-        dev.nDevId = devId;
-        dev.strTitle = QStringLiteral("Recorder %1").arg(devId);
-        QCOMPARE(logic->m_devManager.AddDevice(dev), 0);
-        logic->m_devManager.GetDevice(devId, dev);
-        dev.nLoginState = login != 0 ? 1 : 0;
-        dev.lLoginHandle = login;
-        dev.nChannelNum = 8;
-        logic->m_devManager.UpdateDevice(devId, dev);
+        registerDevice(logic->m_devManager, {devId, QStringLiteral("Recorder %1").arg(devId), login, 8});
     }
 
     static NET_TIME at(uint32_t hour, uint32_t minute = 0)
@@ -113,8 +82,4 @@ public:
         return s.lHandle == 0 && s.nState == 0 && s.nDevId == 0 && s.nDecoderPort == -1 && s.nSpeed == 3
             && !s.bPause && s.nPos == 0 && s.nTotal == 0 && s.nDataLen == 0 && s.recordFile.sizeKB == 0;
     }
-
-    std::unique_ptr<QZorvLogicForTest> logic;
-    // Armed from setUp to tearDown: no watched lock is held across a fake SDK or player call.
-    HeldLockChecker heldLocks;
 };

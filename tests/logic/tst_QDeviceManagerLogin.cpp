@@ -5,6 +5,7 @@
 
 #include "LogicMessages.h"
 #include "LoopbackListener.h"
+#include "Posted.h"
 #include "QCommon.h"
 
 #include <QMutex>
@@ -16,23 +17,6 @@ namespace {
 
 constexpr quint32 kDev = 1001;
 constexpr int32_t kHandle = 4711;
-
-struct Posted
-{
-    quint32 message;
-    quint32 wParam;
-    quint32 lParam;
-    bool operator==(const Posted& other) const
-    {
-        return message == other.message && wParam == other.wParam && lParam == other.lParam;
-    }
-};
-
-char* toString(const Posted& posted)
-{
-    return qstrdup(QByteArray::number(posted.message) + "(" + QByteArray::number(posted.wParam) + ","
-                   + QByteArray::number(posted.lParam) + ")");
-}
 
 QMutex g_postedMutex;
 QList<Posted> g_posted;

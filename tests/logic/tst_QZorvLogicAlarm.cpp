@@ -239,7 +239,7 @@ void tst_QZorvLogicAlarm::unarmedKeptIsMarkedAndSilent()
     QCOMPARE(send(kMotion, States({1})), 0); // unarmed
     f.logic->m_alarmEnable.setTypeEnable(kMotionType, 2);
     QCOMPARE(send(kMotion, States({0})), 0);
-    f.clearPosted();
+    f.clearPosts();
     QCOMPARE(send(kMotion, States({1})), 0); // the same source, armed
 
     const QVector<QAlarmInfo> records = stored();
@@ -305,7 +305,7 @@ void tst_QZorvLogicAlarm::lastWaveFileWinsOncePerMessage()
     QCOMPARE(f.posted(), Messages({toMain(MsgPlayAlarmSound), toMain(MsgChangeAlarmSoundState, 1, 30)}));
 
     // A type without sound, and an alarm that only ends, sound nothing.
-    f.clearPosted();
+    f.clearPosts();
     setWave(kMotionType, QString());
     QCOMPARE(send(0x1100, Combined(0, 0)), 0);
     QCOMPARE(send(0x1100, Combined(0, 1)), 0);

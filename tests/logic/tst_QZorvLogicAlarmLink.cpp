@@ -106,7 +106,7 @@ private slots:
         f.addDevice(kOther, kOtherLogin);
         f.addDevice(kOffline, 0);
         f.logic->m_nAlarmWndCount = 4;
-        f.clearPosted();
+        f.clearPosts();
     }
     void cleanup()
     {
@@ -213,7 +213,7 @@ void tst_QZorvLogicAlarmLink::openingOverAnotherCamera()
         live.lHandle = 4242;
     }
     const int port = pane(0).channels[0].nDecoderPort;
-    f.clearPosted();
+    f.clearPosts();
 
     QCOMPARE(open(0, Link(kOther, 2)), 0);
     Messages expected;
@@ -243,7 +243,7 @@ void tst_QZorvLogicAlarmLink::failedOpenLeavesPaneFreeWithoutPort()
     QFETCH(QString, failure);
     QFETCH(Messages, messages);
     QCOMPARE(open(1, Link(kOther, 0)), 0);
-    f.clearPosted();
+    f.clearPosts();
 
     AlarmLinkInfo link = Link(kOther, 2);
     if (failure == "offline")
@@ -269,7 +269,7 @@ void tst_QZorvLogicAlarmLink::stopReleasesStreamAfterThePaneLock()
 {
     QCOMPARE(open(3, Link(kOther, 1)), 0);
     const int32_t handle = pane(3).channels[0].lHandle;
-    f.clearPosted();
+    f.clearPosts();
     m_titles->titles.clear();
     bool paneLockFree = false;
     FakeNetSdk::onCall("CLIENT_StopRealPlay", [&] { paneLockFree = IsFreeForWriting(f.logic->m_lockAlarmWnd); });

@@ -173,7 +173,7 @@ private:
         for (int32_t handle : handles)
             QVERIFY(Sdk::isOpen(handle));
         Sdk::clearCalls();
-        m_fixture.clearPosted();
+        m_fixture.clearPosts();
     }
 
     void otherDevicePanesStayOpen()

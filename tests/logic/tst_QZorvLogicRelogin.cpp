@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(logic().RealPlay(kDev, 1, 1, kWindow, 0), 0);
         const int32_t first = liveSlot(0).lHandle;
         const int32_t second = liveSlot(1).lHandle;
-        m_fixture.clearPosted();
+        m_fixture.clearPosts();
 
         QVERIFY(loseStream(first, kLogin));
         loseLogin(kLogin);
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(Sdk::count("CLIENT_Logout"), 0);
 
         // The new login's own loss is announced and handled.
-        m_fixture.clearPosted();
+        m_fixture.clearPosts();
         const int32_t stream = liveSlot(0).lHandle;
         QVERIFY(loseStream(stream, kNewLogin));
         QCOMPARE(relogins(), 1);
@@ -139,7 +139,7 @@ private slots:
         playing.lHandle = 900;
         playing.nDevId = kDev;
         loginAgain(kDev, deviceLogin);
-        m_fixture.clearPosted();
+        m_fixture.clearPosts();
 
         const fDisConnect disconnect = Sdk::disconnectCallback();
         const fSubDisConnect subDisconnect = Sdk::subDisconnectCallback();

@@ -262,14 +262,14 @@ private slots:
     void openInAnEmptyPaneClearsItsMessage()
     {
         f.dlg()->show();
-        f.clearPosted();
+        f.clearPosts();
         QCOMPARE(f.dlg()->OpenReal(3, MainWindowFixture::kGate, 0, 0, true, false, false), 0);
-        QCOMPARE(f.posted(), (QList<PostedToMain>{{MsgVideoWndRefresh, 3, PaneRefreshClearMsg}}));
+        QCOMPARE(f.posted(), (QList<Posted>{{MsgVideoWndRefresh, 3, PaneRefreshClearMsg}}));
         QCOMPARE(FakePlay::calls("PLAY_Play").back().args.at(0), int64_t(f.grid()->GetHWND(3)));
 
-        f.clearPosted(); // a pane that already streams: no refresh of its own
+        f.clearPosts(); // a pane that already streams: no refresh of its own
         QCOMPARE(f.dlg()->OpenReal(3, MainWindowFixture::kGate, 1, 0, true, false, false), 0);
-        QVERIFY(!f.posted().contains(PostedToMain{MsgVideoWndRefresh, 3, PaneRefreshClearMsg}));
+        QVERIFY(!f.posted().contains(Posted{MsgVideoWndRefresh, 3, PaneRefreshClearMsg}));
     }
 
     void openOfALoggedOffDeviceStopsThePane()

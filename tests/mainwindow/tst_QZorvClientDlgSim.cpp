@@ -17,7 +17,7 @@ class tst_QZorvClientDlgSim : public QObject
 
     QString title(int pane) const
     {
-        for (QLabel* l : m_window.dlg->findChildren<QLabel*>())
+        for (QLabel* l : m_window.dlg()->findChildren<QLabel*>())
             if (l->accessibleName() == QStringLiteral("Pane title %1").arg(pane + 1))
                 return l->text();
         return QString();
@@ -58,7 +58,7 @@ private slots:
     {
         QTRY_VERIFY(m_window.surface(3) && m_window.surface(3)->isVisible());
         const int grey = paneColours(3);
-        QCOMPARE(m_window.dlg->OpenReal(3, m_window.devId, 1, 0, true, false, false), 0);
+        QCOMPARE(m_window.dlg()->OpenReal(3, m_window.devId, 1, 0, true, false, false), 0);
         QTRY_VERIFY_WITH_TIMEOUT(paneColours(3) > grey + 10, 15000);
         const QRegularExpression rate(QStringLiteral("^\\[ Hall\\] [1-9]\\d* Kbps \\d+ Fps S $"));
         QTRY_VERIFY_WITH_TIMEOUT(rate.match(title(3)).hasMatch(), 10000);

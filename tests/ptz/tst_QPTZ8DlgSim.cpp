@@ -64,10 +64,10 @@ private slots:
     void upAndGoPresetReachTheDeviceAndMoveThePicture()
     {
         QTRY_VERIFY(m_window.surface(0) && m_window.surface(0)->isVisible());
-        QCOMPARE(m_window.dlg->OpenReal(0, m_window.devId, 1, 0, true, false, false), 0);
-        m_window.dlg->GetRealPaneWall()->SetSelectRangeEnable(0, true);
-        QPTZ8Dlg* pad = m_window.dlg->GetRightBar()->Ptz8Dlg();
-        QPTZDlg* panel = m_window.dlg->GetRightBar()->PtzDlg();
+        QCOMPARE(m_window.dlg()->OpenReal(0, m_window.devId, 1, 0, true, false, false), 0);
+        m_window.dlg()->GetRealPaneWall()->SetSelectRangeEnable(0, true);
+        QPTZ8Dlg* pad = m_window.dlg()->GetRightBar()->Ptz8Dlg();
+        QPTZDlg* panel = m_window.dlg()->GetRightBar()->PtzDlg();
         PixmapButtonEx* up = pad->CommandButton(QPtzPadRules::BtnUp);
         QVERIFY(up->isEnabled());
         QVERIFY(panel->GoPresetBtn()->isEnabled());

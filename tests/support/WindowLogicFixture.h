@@ -6,55 +6,23 @@
 
 #include "FakeNetSdk.h"
 #include "FakePlay.h"
-#include "QCommon.h"
-#include "QDevInfo.h"
-#include "QLogicReceivers.h"
+#include "LogicFixtureBase.h"
 #include "QMainWindowServices.h"
-#include "QSystemInfo.h"
 #include "QZorvLogic.h"
-#include "Singleton.h"
-#include "TestSupport.h"
-
-#include <QDir>
-#include <QObject>
-#include <QStringList>
-#include <QTest>
 
 #include <memory>
 
-struct RecordedPost
-{
-    quint32 message;
-    quint32 wParam;
-    quint32 lParam;
-    bool operator==(const RecordedPost& o) const
-    {
-        return message == o.message && wParam == o.wParam && lParam == o.lParam;
-    }
-};
-
-class WindowLogicFixture : public QMainWindowServices
+class WindowLogicFixture : public LogicFixtureBase, public QMainWindowServices
 {
 public:
     void setUp()
     {
-        messages.clear();
         notices.clear();
-        posts.clear();
         fileAnswer.clear();
-        Singleton<QSystemInfo>::unInstance();
-        appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
-        QSystemInfo::SetApplicationDir(appDir);
-        m_oldCurrentDir = QDir::currentPath();
-        QDir::setCurrent(appDir); // the logic reads ./Device.xml
-        QLogicReceivers::SetMainWindow(&m_mainWindow);
-        QCommon::SetPostMessageSink([this](QObject*, quint32 message, quint32 wParam, quint32 lParam) {
-            posts.append({message, wParam, lParam});
-        });
-        QCommon::SetShowMsgInfoHook([this](QWidget*, const QString& text, int) {
-            messages.append(text);
-            return QCommon::MsgOk;
-        });
+        Options options;
+        options.workInAppDir = true; // the logic reads ./Device.xml
+        options.standInReceivers = true;
+        setUpBase(options);
         QCommon::SetFileDialogHook([this](QCommon::FileDialogKind, QWidget*, const QString&, const QString&,
                                           const QString&) { return fileAnswer; });
         QMainWindowServices::Install(this);
@@ -70,12 +38,7 @@ public:
         logic.reset();
         QMainWindowServices::Install(nullptr);
         QCommon::SetFileDialogHook({});
-        QCommon::SetShowMsgInfoHook({});
-        QCommon::SetPostMessageSink({});
-        QLogicReceivers::SetMainWindow(nullptr);
-        Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(QString());
-        QDir::setCurrent(m_oldCurrentDir);
+        tearDownBase();
     }
 
     static QSystemInfo& settings() { return *Singleton<QSystemInfo>::instance(); }
@@ -85,29 +48,28 @@ public:
     void addDevice(quint32 id, const QString& title, int channels, int inputs, const char* type = "DVR",
                    const QStringList& names = {}, int32_t loginHandle = 0)
     {
-        auto dev = std::make_unique<QDevInfo>();
-        dev->nDevId = id;
-        dev->strTitle = title;
-        qstrncpy(dev->szDevType, type, sizeof dev->szDevType);
-        dev->nChannelNum = channels;
-        for (int c = 0; c < channels; ++c) {
-            dev->channelInfo[c].strName = c < names.size() ? names[c] : QStringLiteral("%1 cam %2").arg(title).arg(c + 1);
-            dev->channelInfo[c].nChannelId = QDevInfo::ChannelId(id, c);
-        }
-        dev->nAlarmInNum = inputs;
-        for (int i = 0; i < inputs; ++i) {
-            dev->alarmInInfo[i].strName = QStringLiteral("%1 in %2").arg(title).arg(i + 1);
-            dev->alarmInInfo[i].nAlarmChnId = QDevInfo::AlarmInId(id, i);
-        }
-        dev->nLoginState = loginHandle != 0 ? 1 : 0;
-        dev->lLoginHandle = loginHandle;
-        QCOMPARE(logic->m_devManager.AddDevice(*dev), 0);
+        registerDevice(logic->m_devManager, {id, title, loginHandle, channels, inputs}, [&](QDevInfo& dev) {
+            qstrncpy(dev.szDevType, type, sizeof dev.szDevType);
+            for (int c = 0; c < channels; ++c)
+                dev.channelInfo[c].strName = c < names.size() ? names[c] : QStringLiteral("%1 cam %2").arg(title).arg(c + 1);
+            for (int i = 0; i < inputs; ++i)
+                dev.alarmInInfo[i].strName = QStringLiteral("%1 in %2").arg(title).arg(i + 1);
+        });
     }
 
     // A device logged in with that SDK handle.
     void addLoggedInDevice(quint32 id, const QString& title, int channels, int32_t loginHandle)
     {
         addDevice(id, title, channels, 0, "DVR", {}, loginHandle);
+    }
+
+    // Every message posted, to whichever receiver.
+    QList<Posted> posted() const
+    {
+        QList<Posted> all;
+        for (const Post& post : posts())
+            all.append(post.posted);
+        return all;
     }
 
     void ShowNotice(const QString& title, const QString& text, int, uint32_t, uint32_t, uint32_t) override
@@ -117,13 +79,7 @@ public:
     void SetAlarmLinkVideoWndTitle(int, const QString&) override {}
 
     std::unique_ptr<QZorvLogic> logic;
-    QString appDir;
-    QStringList messages;
+    QStringList& messages = boxes; // the texts of the message boxes shown
     QStringList notices;
-    QList<RecordedPost> posts;
     QString fileAnswer; // what the next file dialog answers ("" for cancelled)
-
-private:
-    QObject m_mainWindow;
-    QString m_oldCurrentDir;
 };
