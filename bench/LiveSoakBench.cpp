@@ -1,4 +1,4 @@
-// Four live panes of a devsim device through the whole logic, the device dropped again and again and
+// Four live panes of a devsim device through the main window and the whole logic, the device dropped again and again and
 // devsim killed every eleventh round; prints the recovery times and the process's memory.
 //
 //   bench_live_soak [--rounds 1000] [--devsim PATH]
@@ -11,6 +11,7 @@
 #include "LiveSoak.h"
 #include "ProcessCpu.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -39,7 +40,7 @@ bool isKillRound(int round)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     int rounds = 1000;
     QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
     const QStringList args = app.arguments();

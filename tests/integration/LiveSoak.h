@@ -24,7 +24,7 @@ public:
     bool open()
     {
         for (int pane = 0; pane < kPanes; ++pane) {
-            if (m_rig.logic->RealPlay(m_rig.hall, pane, pane, 0, 0) != 0)
+            if (m_rig.openLive(pane, m_rig.hall, pane) != 0)
                 return false;
         }
         return waitForPanes(kWait) >= 0;

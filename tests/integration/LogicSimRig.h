@@ -1,19 +1,14 @@
 #pragma once
 
-// The whole logic over the real network SDK and player against devsim, with the login queue and a
-// stand-in for the main window that does with the logic's messages what the main window does.
+// The whole program below its operator against devsim: the real main window with its login queue
+// and alarm-linked video window, the logic singleton, the real network SDK and player.
 
 #include "DevsimProcess.h"
+#include "MainWindowFixtureBase.h"
 #include "QAutoRun.h"
-#include "QZorvLogic.h"
 
 #include "LogicMessages.h"
-#include "QCommon.h"
 #include "QLogicEvent.h"
-#include "QLogicReceivers.h"
-#include "QSystemInfo.h"
-#include "Singleton.h"
-#include "TestSupport.h"
 #include "PlayerPictures.h"
 #include "Utf8Field.h"
 #include "XMLAlarmPolicy.h"
@@ -23,15 +18,11 @@
 #include <kelmnetsdk.h>
 #include <kelmplay.h>
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QEvent>
 #include <QList>
-#include <QMutex>
 #include <QTest>
 
 #include <atomic>
-#include <functional>
-#include <memory>
 
 namespace LogicSim {
 
@@ -65,151 +56,59 @@ inline const char kConfig[] =
 
 constexpr int kWait = 30000;
 constexpr int kMotionType = 3;
-constexpr int kGotoPreset = 10;
 
-struct Message
-{
-    quint32 message;
-    quint32 wParam;
-    quint32 lParam;
-};
-
-// Does with the logic's messages what the main window does: re-login on a lost connection with the
-// live panes remembered, reopening them on the next login, and alarm links opened in alarm panes.
-class MainWindowStandIn : public QObject
+// The logic's messages as the main window receives them, each recorded as it arrives, before the
+// window handles it.
+class ArrivedMessages : public QObject
 {
 public:
-    MainWindowStandIn(QZorvLogic& logic, QAutoRun& queue)
-        : m_logic(logic)
-        , m_queue(queue)
-    {
-        QLogicReceivers::SetMainWindow(this);
-    }
-    ~MainWindowStandIn() override { QLogicReceivers::SetMainWindow(nullptr); }
-
-    QList<Message> messages;
+    QList<Posted> messages;
 
     int count(quint32 message, quint32 wParam, quint32 lParam) const
     {
-        int n = 0;
-        for (const Message& m : messages)
-            n += m.message == message && m.wParam == wParam && m.lParam == lParam ? 1 : 0;
-        return n;
-    }
-
-    // Where alarm links go instead of the stand-in's own opening (a real alarm-linked video window).
-    std::function<void(const AlarmLinkInfo&)> alarmLinkWindow;
-
-    // The alarm-linked video window's opening of a link: the pane that shows it already, else a free
-    // one; the camera goes to the link's preset once its video is open.
-    void OpenAlarmLink(const AlarmLinkInfo& link)
-    {
-        if (alarmLinkWindow) {
-            alarmLinkWindow(link);
-            return;
-        }
-        int pane = m_logic.AlarmWndSameAlarmLinkOpenDeal(link);
-        if (pane < 0) {
-            pane = m_logic.GetUnUsedAlarmWndNum();
-            if (pane < 0 || m_logic.PlayAlarmWndLinkVideo(pane, 0, link) != 0) {
-                m_logic.AddUnDealAlarmLink(3, link, false);
-                return;
-            }
-            m_logic.RemoveSameUnDealAlarmLink(3, link);
-        }
-        if (link.nPrePoint != AlarmLinkInfo::NoPreset)
-            m_logic.RunWndAlarmPTZ(pane, kGotoPreset, 0, link.nPrePoint, 0, 0);
+        return int(messages.count(Posted{message, wParam, lParam}));
     }
 
 protected:
-    void customEvent(QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() != QLogicEvent::EventType)
-            return;
-        const auto* posted = static_cast<QLogicEvent*>(event);
-        messages.append({posted->message, posted->wParam, posted->lParam});
-        switch (posted->message) {
-        case MsgAddReloginDev:
-            if (posted->lParam == 0 && m_logic.TakeLostLogin(posted->wParam)) {
-                m_logic.DeviceLogoff(posted->wParam, false);
-                QDevInfo dev;
-                m_logic.GetDevice(posted->wParam, dev);
-                m_queue.AddReLoginDeviceInfo(dev);
-            }
-            break;
-        case MsgDevConnectInfoChange:
-            if (posted->lParam == 1)
-                Reopen(posted->wParam);
-            break;
-        case MsgAlarmWndOpen: {
-            AlarmLinkInfo link;
-            if (m_logic.GetAlarmLinkInfo(link) == 0 && m_logic.m_bInited)
-                OpenAlarmLink(link);
-            break;
+        if (event->type() == QLogicEvent::EventType) {
+            const auto* posted = static_cast<QLogicEvent*>(event);
+            messages.append({posted->message, posted->wParam, posted->lParam});
         }
-        default:
-            break;
-        }
+        return false;
     }
-
-private:
-    void Reopen(quint32 deviceId)
-    {
-        QVector<QRealRestoreInfo> panes;
-        m_logic.GetRealRestoreInfo(deviceId, panes);
-        for (const QRealRestoreInfo& entry : panes)
-            m_logic.RealPlay(entry.nDevId, entry.nChannel, entry.nWnd, 0, entry.nStreamType);
-        QVector<QUnDealAlarmLink> links;
-        m_logic.GetUnDealAlarmLink(links, deviceId, -1);
-        for (const QUnDealAlarmLink& pending : links) {
-            if (pending.nKind == 3 && pending.alarmLink.nAction == 0 && m_logic.m_bInited)
-                OpenAlarmLink(pending.alarmLink);
-        }
-    }
-
-    QZorvLogic& m_logic;
-    QAutoRun& m_queue;
 };
 
-// devsim, the logic with both devices registered, the login queue running and the stand-in main
-// window. Every message the logic posts is handed on to the stand-in; once the logic is gone, a
-// message counts as late.
-class Rig
+// devsim, the logic with both devices registered and the main window, whose login queue logs them
+// in. Every message the logic posts reaches its window; once the logic is gone, a message counts as
+// late.
+class Rig : public MainWindowFixtureBase
 {
 public:
     bool start()
     {
-        const QString appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
-        QDir::setCurrent(appDir);
-        QSystemInfo::SetApplicationDir(appDir);
         if (!sim.start(QString::fromLatin1(kConfig))) {
             qWarning("devsim: %s", qPrintable(sim.error()));
             return false;
         }
-        QCommon::SetPostMessageSink([this](QObject* receiver, quint32 message, quint32 wParam, quint32 lParam) {
-            if (m_logicGone.load())
-                ++m_lateMessages;
-            if (receiver)
-                QCoreApplication::postEvent(receiver, new QLogicEvent(message, wParam, lParam));
-        });
-
-        logic = std::make_unique<QZorvLogic>();
-        logic->Init();
+        setUpLogic(true);
+        if (QTest::currentTestFailed())
+            return false;
         hall = addDevice(QStringLiteral("hall"));
         yard = addDevice(QStringLiteral("yard"));
-        queue = std::make_unique<QAutoRun>();
-        queue->SetRetryInterval(200);
-        window = std::make_unique<MainWindowStandIn>(*logic, *queue);
-        queue->StartDevLoginThread();
+        openWindow();
+        dlg()->installEventFilter(&arrived);
+        dlg()->GetAutoRun()->SetRetryInterval(200);
         return hall != 0 && yard != 0;
     }
 
-    // Both devices logged in through the queue.
+    // Both devices logged in through the main window's queue.
     bool loginBoth()
     {
         for (quint32 id : {hall, yard}) {
             QDevInfo dev = device(id);
-            queue->AddLoginDeviceInfo(dev);
+            dlg()->GetAutoRun()->AddLoginDeviceInfo(dev);
         }
         return QTest::qWaitFor([&] { return loggedIn(hall) && loggedIn(yard); }, kWait);
     }
@@ -219,18 +118,10 @@ public:
     {
         if (!logic)
             return;
-        for (int pane = 0; pane < QZorvLogic::m_nVideoWndMaxCount; ++pane)
-            logic->StopRealWndPlay(pane, -1, false);
-        QVector<QDevInfo> devices;
-        logic->GetAllDevice(devices);
-        for (const QDevInfo& dev : devices) {
-            if (dev.nLoginState == 1)
-                logic->DeviceLogoff(dev.nDevId, true);
-        }
-        logic->m_devManager.WriteDeviceInfoToXML(QString());
-        window.reset();
-        queue.reset();
-        logic.reset();
+        deleteWindow();
+        Singleton<QZorvLogic>::unInstance();
+        logic = nullptr;
+        clearPosts();
         m_logicGone.store(true);
     }
 
@@ -238,10 +129,14 @@ public:
     {
         shutDown();
         sim.stop();
-        QCommon::SetPostMessageSink({});
-        Singleton<QSystemInfo>::unInstance();
-        QSystemInfo::SetApplicationDir(QString());
+        tearDownBase();
     }
+
+    // How often the main window has received that message.
+    int count(quint32 message, quint32 wParam, quint32 lParam) const { return arrived.count(message, wParam, lParam); }
+
+    // Opens the device channel in the live pane as the device tree does.
+    int openLive(int pane, quint32 devId, int channel) { return dlg()->OpenReal(pane, devId, channel, 0, false, false, false); }
 
     QDevInfo device(quint32 id)
     {
@@ -302,12 +197,9 @@ public:
         logic->SaveAlarmConfig(global, enable, link);
     }
 
-    int lateMessages() const { return m_lateMessages.load(); }
+    int lateMessages() const { return m_logicGone.load() ? int(posts().size()) : 0; }
 
     DevsimProcess sim;
-    std::unique_ptr<QZorvLogic> logic;
-    std::unique_ptr<QAutoRun> queue;
-    std::unique_ptr<MainWindowStandIn> window;
     quint32 hall = 0;
     quint32 yard = 0;
 
@@ -325,8 +217,8 @@ private:
         return dev.nDevId;
     }
 
+    ArrivedMessages arrived;
     std::atomic<bool> m_logicGone{false};
-    std::atomic<int> m_lateMessages{0};
 };
 
 } // namespace LogicSim

@@ -1,4 +1,4 @@
-// A motion alarm raised on devsim opens its linked camera in the real alarm-linked video window:
+// A motion alarm raised on devsim opens its linked camera in the main window's alarm-linked video window:
 // the camera goes to its preset, the pane's window shows the camera's picture, and the pane is
 // released when its stay ends.
 
@@ -45,10 +45,8 @@ private slots:
         QVERIFY(rig.loginBoth());
         rig.linkMotion(rig.hall, 0, rig.hall, 2, 5, 3);
 
-        QAlarmLinkVideoDlg dlg(nullptr);
-        dlg.SetLoginQueue(rig.queue.get());
+        QAlarmLinkVideoDlg& dlg = *rig.dlg()->GetAlarmLinkVideoDlg();
         dlg.resize(640, 480);
-        rig.window->alarmLinkWindow = [&dlg](const AlarmLinkInfo& link) { dlg.OpenAlarmLink(link); };
 
         QVERIFY(rig.ok(QStringLiteral("alarm hall motion 0 1")));
         QTRY_VERIFY_WITH_TIMEOUT(rig.alarmSlot(0).nState == QDecoderChannelInfo::Live, kWait);

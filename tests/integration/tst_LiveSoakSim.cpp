@@ -37,5 +37,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LiveSoakSim)
+QTEST_MAIN(tst_LiveSoakSim)
 #include "tst_LiveSoakSim.moc"

@@ -1,6 +1,6 @@
-// The logic end to end with the real network SDK and player against devsim: a device lost and
-// reopened in its panes, an alarm opening its linked camera at a preset, a device deleted while it
-// streams, and a shutdown with everything open.
+// The main window and the logic end to end with the real network SDK and player against devsim: a
+// device lost and reopened in its panes, an alarm opening its linked camera at a preset, a device
+// deleted while it streams, and a shutdown with everything open.
 
 #include "LogicSimRig.h"
 #include "SdkEvents.h"
@@ -69,10 +69,10 @@ private slots:
         const quint32 hall = rig.hall;
         const quint32 yard = rig.yard;
 
-        QCOMPARE(logic.RealPlay(hall, 0, 0, 0, 0), 0);
-        QCOMPARE(logic.RealPlay(hall, 1, 1, 0, 0), 0);
-        QCOMPARE(logic.RealPlay(yard, 0, 2, 0, 0), 0);
-        QCOMPARE(logic.RealPlay(hall, 3, 3, 0, 0), 0);
+        QCOMPARE(rig.openLive(0, hall, 0), 0);
+        QCOMPARE(rig.openLive(1, hall, 1), 0);
+        QCOMPARE(rig.openLive(2, yard, 0), 0);
+        QCOMPARE(rig.openLive(3, hall, 3), 0);
         QTRY_VERIFY_WITH_TIMEOUT(rig.livePlays(0, hall, 0) && rig.livePlays(1, hall, 1) && rig.livePlays(2, yard, 0)
                                      && rig.livePlays(3, hall, 3),
                                  kWait);
@@ -80,8 +80,8 @@ private slots:
         // The hall drops every connection and refuses logins for a while.
         QVERIFY(rig.ok(QStringLiteral("refuse hall 7")));
         QVERIFY(rig.ok(QStringLiteral("drop hall all")));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.window->count(MsgAddReloginDev, hall, 0) >= 1, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(rig.window->count(MsgDevConnectInfoChange, hall, 0) == 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.count(MsgAddReloginDev, hall, 0) >= 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.count(MsgDevConnectInfoChange, hall, 0) == 1, kWait);
         QVERIFY(!rig.loggedIn(hall));
         for (int pane : {0, 1, 3})
             QCOMPARE(rig.liveSlot(pane).nState, int32_t(QDecoderChannelInfo::Idle));
@@ -101,7 +101,7 @@ private slots:
 
         // Accepted again: the queue logs the hall in and its panes play again.
         QVERIFY(rig.ok(QStringLiteral("refuse hall off")));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.window->count(MsgDevConnectInfoChange, hall, 1) == 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.count(MsgDevConnectInfoChange, hall, 1) == 2, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(rig.livePlays(0, hall, 0) && rig.livePlays(1, hall, 1) && rig.livePlays(3, hall, 3),
                                  kWait);
         QVERIFY(logic.GetRealRestoreList().isEmpty());
@@ -129,6 +129,34 @@ private slots:
         Q_UNUSED(logic);
     }
 
+    void alarmLinkWaitsForItsCameraToLogInAgain()
+    {
+        Rig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.loginBoth());
+        QZorvLogic& logic = *rig.logic;
+        const quint32 hall = rig.hall;
+        rig.linkMotion(rig.yard, 0, hall, 2, 5);
+
+        // The hall is lost and refuses logins: the yard's alarm cannot show the hall's camera yet.
+        QVERIFY(rig.ok(QStringLiteral("refuse hall 7")));
+        QVERIFY(rig.ok(QStringLiteral("drop hall all")));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.count(MsgDevConnectInfoChange, hall, 0) == 1, kWait);
+        QVERIFY(rig.ok(QStringLiteral("alarm yard motion 0 1")));
+        QTRY_VERIFY_WITH_TIMEOUT(!logic.m_unDealAlarmLinks.Entries().isEmpty(), kWait);
+        QCOMPARE(rig.alarmSlot(0).nState, int32_t(QDecoderChannelInfo::Idle));
+
+        // Logged in again by the queue, the hall's camera opens in an alarm pane at the preset.
+        QVERIFY(rig.ok(QStringLiteral("refuse hall off")));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.alarmSlot(0).nState == QDecoderChannelInfo::Live, kWait);
+        QCOMPARE(rig.alarmSlot(0).nDevId, hall);
+        QCOMPARE(rig.alarmSlot(0).nChannel, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sim.command(QStringLiteral("ptz hall")).contains(QLatin1String("ch=2 cmd=10 p1=0 p2=5")),
+                                 kWait);
+        QVERIFY(logic.m_unDealAlarmLinks.Entries().isEmpty());
+        QVERIFY(rig.ok(QStringLiteral("alarm yard motion 0 0")));
+    }
+
     void deletedDeviceLeavesNothingBehind()
     {
         Rig rig;
@@ -142,9 +170,9 @@ private slots:
         rig.linkMotion(hall, 0, hall, 1, 255);
         rig.linkMotion(yard, 0, hall, 3, 255); // another device's alarm links a camera of the hall
         rig.linkMotion(yard, 0, yard, 1, 255);
-        QCOMPARE(logic.RealPlay(hall, 0, 0, 0, 0), 0);
-        QCOMPARE(logic.RealPlay(hall, 2, 1, 0, 0), 0);
-        QCOMPARE(logic.RealPlay(yard, 0, 2, 0, 0), 0);
+        QCOMPARE(rig.openLive(0, hall, 0), 0);
+        QCOMPARE(rig.openLive(1, hall, 2), 0);
+        QCOMPARE(rig.openLive(2, yard, 0), 0);
         QVERIFY(rig.ok(QStringLiteral("alarm hall motion 0 1")));
         QTRY_VERIFY_WITH_TIMEOUT(rig.alarmSlot(0).nState == QDecoderChannelInfo::Live, kWait);
         const NET_RECORDFILE_INFO file = yesterdaysRecording(logic, rig.device(hall).lLoginHandle, 1);
@@ -221,7 +249,7 @@ private slots:
 
         rig.linkMotion(hall, 0, yard, 1, 4);
         for (int pane = 0; pane < 4; ++pane)
-            QCOMPARE(logic.RealPlay(pane % 2 ? yard : hall, pane / 2, pane, 0, 0), 0);
+            QCOMPARE(rig.openLive(pane, pane % 2 ? yard : hall, pane / 2), 0);
         const NET_RECORDFILE_INFO file = yesterdaysRecording(logic, rig.device(hall).lLoginHandle, 0);
         QCOMPARE(file.channel, 0u);
         QCOMPARE(logic.PlayBackDeviceRecord(0, 0, hall, file), 0);
@@ -234,7 +262,7 @@ private slots:
         QVERIFY(rig.ok(QStringLiteral("drop yard control")));
         for (int i = 0; i < 20; ++i)
             QVERIFY(rig.ok(QStringLiteral("alarm hall motion %1 %2").arg(i % 4).arg(i % 2 ? 0 : 1)));
-        QTRY_VERIFY_WITH_TIMEOUT(rig.window->count(MsgAddReloginDev, yard, 0) >= 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.count(MsgAddReloginDev, yard, 0) >= 1, kWait);
 
         rig.shutDown();
         QVERIFY(!QZorvLogic::Active());
@@ -261,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ZorvLogicSim)
+QTEST_MAIN(tst_ZorvLogicSim)
 #include "tst_ZorvLogicSim.moc"
