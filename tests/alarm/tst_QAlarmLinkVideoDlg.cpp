@@ -6,6 +6,7 @@
 #include "QLogicClock.h"
 #include "QPaneWall.h"
 #include "QUnDealAlarmLink.h"
+#include "QVideoWnd.h"
 #include "QWndOpenInfo.h"
 #include "XMLAlarmEnable.h"
 #include "XMLAlarmGlobal.h"
@@ -72,6 +73,14 @@ private:
         QWndOpenInfo info;
         f.logic->GetAlarmLinkWndOpenInfo(index, info);
         return info;
+    }
+    // The pane surfaces the window shows.
+    int shownPanes() const
+    {
+        int shown = 0;
+        for (const QVideoWnd* surface : dlg->findChildren<QVideoWnd*>())
+            shown += surface->isVisible() ? 1 : 0;
+        return shown;
     }
     bool shows(int index, const AlarmLinkInfo& link)
     {
@@ -292,10 +301,13 @@ private slots:
         QCOMPARE(f.logic->m_devManager.DelDevice(kCameraDev), 0);
         f.addLoggedInDevice(kCameraDev, "Hall", 16, 12);
         dlg = std::make_unique<QAlarmLinkVideoDlg>(nullptr);
+        dlg->resize(640, 480);
         for (int c = 0; c < panes; ++c)
             dlg->OpenAlarmLink(Link(c, 0));
         QVERIFY(shows(panes - 1, Link(panes - 1, 0)));
-        QVERIFY(dlg->GetPaneWall()->GetHWND(panes - 1) != 0);
+        QCOMPARE(dlg->GetPaneWall()->GetShowWindowNum(), panes);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(shownPanes(), panes);
     }
 };
 

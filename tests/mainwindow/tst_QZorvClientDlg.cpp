@@ -3,11 +3,13 @@
 #include "MainWindowFixture.h"
 
 #include "LogicMessages.h"
+#include "QAlarmLinkVideoDlg.h"
 #include "QDamagedFileNotice.h"
 #include "QMainWindowGeometry.h"
 #include "QSchemeTask.h"
 #include "QTaskbarNotifier.h"
 #include "QTitleBar.h"
+#include "QUnDealAlarmLink.h"
 #include "QWndManager.h"
 #include "XMLAlarmGlobal.h"
 #include "XMLAlarmLink.h"
@@ -164,12 +166,76 @@ private slots:
         QCOMPARE(QZorvClientDlg::IsRecordOfDevice(record, 1001), queued);
     }
 
-    void lostConnectionOfADeletedDeviceDoesNothing()
+    void pendingAlarmLinkOpensWhenItsCameraLogsIn_data()
     {
-        dispatch(f.dlg(), MsgAddReloginDev, 4242, 0);
-        QCOMPARE(FakeNetSdk::count("CLIENT_Logout"), 0);
-        dispatch(f.dlg(), MsgAlarmWndOpen, 0, 0); // no queued link
-        dispatch(f.dlg(), 4711, 1, 1);            // not a message of the main window
+        QTest::addColumn<int>("action");
+        QTest::addColumn<quint32>("state");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("monitor link, logged in") << int(AlarmLinkInfo::Monitor) << 1u << true;
+        QTest::newRow("record link, logged in") << int(AlarmLinkInfo::Record) << 1u << false;
+        QTest::newRow("monitor link, logged off") << int(AlarmLinkInfo::Monitor) << 0u << false;
+    }
+    void pendingAlarmLinkOpensWhenItsCameraLogsIn()
+    {
+        QFETCH(int, action);
+        QFETCH(quint32, state);
+        QFETCH(bool, opens);
+        AlarmLinkInfo link;
+        link.nCameraDevId = MainWindowFixture::kGate;
+        link.nCameraChannel = 2;
+        link.nPrePoint = AlarmLinkInfo::NoPreset;
+        link.nStay = 30;
+        link.nAction = action;
+        link.nAlarmDevId = MainWindowFixture::kOffline;
+        link.nAlarmType = 3;
+        f.logic->AddUnDealAlarmLink(QUnDealAlarmLink::KindMonitor, link, false);
+
+        dispatch(f.dlg(), MsgDevConnectInfoChange, MainWindowFixture::kGate, state);
+        QWndOpenInfo pane;
+        f.logic->GetAlarmLinkWndOpenInfo(0, pane);
+        QCOMPARE(pane.nAlarmLinkState == 1 && pane.alarmLink.IsSameLink(link), opens);
+        QCOMPARE(pane.channels[0].lHandle != 0, opens);
+        QCOMPARE(f.dlg()->GetAlarmLinkVideoDlg()->isVisible(), opens);
+        // A login hands over the device's pending links, whether they open or not.
+        QVector<QUnDealAlarmLink> pending;
+        f.logic->GetUnDealAlarmLink(pending, MainWindowFixture::kGate, -1);
+        QCOMPARE(pending.isEmpty(), state == 1);
+    }
+
+    void messageWithNothingToDoChangesNothing_data()
+    {
+        QTest::addColumn<quint32>("message");
+        QTest::addColumn<quint32>("wParam");
+        QTest::addColumn<quint32>("lParam");
+        QTest::newRow("lost connection of a deleted device") << quint32(MsgAddReloginDev) << 4242u << 0u;
+        QTest::newRow("alarm window, no queued link") << quint32(MsgAlarmWndOpen) << 0u << 0u;
+        QTest::newRow("not a message of the main window") << 4711u << 1u << 1u;
+    }
+    void messageWithNothingToDoChangesNothing()
+    {
+        QFETCH(quint32, message);
+        QFETCH(quint32, wParam);
+        QFETCH(quint32, lParam);
+        f.dlg()->show();
+        QCOMPARE(f.dlg()->OpenReal(0, MainWindowFixture::kGate, 1, 0, false, false, false), 0);
+        const int32_t stream = f.paneStream(0);
+        f.clearPosts();
+        FakeNetSdk::clearCalls();
+
+        dispatch(f.dlg(), message, wParam, lParam);
+        QVERIFY(FakeNetSdk::functions().empty());
+        QVERIFY(f.posts().isEmpty());
+        QVERIFY(f.boxes.isEmpty());
+        QCOMPARE(f.paneStream(0), stream);
+        QVERIFY(f.dlg()->GetAlarmLinkVideoDlg()->isHidden());
+        for (int pane = 0; pane < f.logic->m_nAlarmWndCount; ++pane) {
+            QWndOpenInfo info;
+            f.logic->GetAlarmLinkWndOpenInfo(pane, info);
+            QCOMPARE(info.channels[0].lHandle, 0);
+        }
+        QDevInfo gate;
+        f.logic->GetDevice(MainWindowFixture::kGate, gate);
+        QCOMPARE(gate.lLoginHandle, MainWindowFixture::kGateLogin);
     }
 
     void openReal_data()

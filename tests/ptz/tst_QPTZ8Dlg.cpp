@@ -19,7 +19,8 @@ class tst_QPTZ8Dlg : public QObject
     void press(int b) { QTest::mousePress(button(b), Qt::LeftButton); }
     void release(int b) { QTest::mouseRelease(button(b), Qt::LeftButton); }
 
-    // Which of the pad's buttons are enabled: Sit, the eight directions, the six lens buttons.
+    // Which of the pad's buttons are enabled: Sit, the eight directions, the six lens buttons. The
+    // buttons of a group are enabled together; a group whose buttons differ fails the test.
     QPtzPadRules::Enables enables() const
     {
         bool directions = true;
@@ -36,8 +37,10 @@ class tst_QPTZ8Dlg : public QObject
                 anyLens = anyLens || on;
             }
         }
-        if (directions != anyDirection || lens != anyLens)
-            qWarning("buttons of one group differ");
+        if (directions != anyDirection)
+            QTest::qFail("some direction buttons are enabled and some are not", __FILE__, __LINE__);
+        if (lens != anyLens)
+            QTest::qFail("some lens buttons are enabled and some are not", __FILE__, __LINE__);
         return QPtzPadRules::Enables{p.pad()->SitButton()->isEnabled(), directions, lens};
     }
 
@@ -140,12 +143,13 @@ private slots:
                 deploy = b;
         }
         QVERIFY(lock && deploy);
+        p.f.dlg()->show();
         lock->click();
         QVERIFY(p.pad()->IsFloating());
         const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
         QCOMPARE(p.pad()->windowFlags() & floating, floating);
         QVERIFY(p.pad()->isWindow());
-        QVERIFY(p.pad()->isVisibleTo(p.pad()->parentWidget()) || p.pad()->isVisible());
+        QVERIFY(p.pad()->isVisible()); // shown as a window of its own
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy[0][1].toBool(), true);
 
@@ -158,6 +162,7 @@ private slots:
         QVERIFY(!p.pad()->IsFloating());
         QVERIFY(!p.pad()->isWindow());
         QCOMPARE(p.pad()->parentWidget(), bar);
+        QVERIFY(p.pad()->isVisible()); // shown in the right bar again
         QCOMPARE(p.pad()->windowFlags() & Qt::WindowStaysOnTopHint, Qt::WindowFlags());
         QCOMPARE(spy.size(), 2);
         QCOMPARE(spy[1][1].toBool(), false);
