@@ -1,17 +1,21 @@
 // Feeds arbitrary bytes to the device list loader, writes what it loaded and loads that again:
 // the second load must give the same devices (a list past the device limit loads whole), and every
-// count must stay within its table.
+// count must stay within its table. Each process writes in a folder of its own under TMPDIR, so
+// parallel runs (-jobs, -workers) never share the file.
 
 #include "QDeviceManager.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
+
+void dropMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void check(bool condition)
 {
@@ -39,7 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char name[] = "fuzz_DeviceXml";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_DeviceXml.xml"));
+    // The loader warns about every damaged input; the fuzzer's speed goes to the inputs instead.
+    static const QtMessageHandler silenced = qInstallMessageHandler(dropMessages);
+    static const QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("Device.xml"));
+    Q_UNUSED(silenced);
+    check(folder.isValid());
 
     QDeviceManager reg;
     reg.SetDeviceMaxCount(8);
