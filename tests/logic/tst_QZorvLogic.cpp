@@ -70,14 +70,17 @@ class tst_QZorvLogic : public QObject
 
 private:
     QString m_appDir;
+    int m_appDirs = 0;
 
     // Points the settings singleton at a fresh application folder holding this configuration,
     // and makes it the current folder, as the start-up does (the device list is addressed
-    // relative to it).
+    // relative to it). A folder of its own each time: QSettings keeps what it read of a file and
+    // reads it again only when the file's size or time differ, which two writes of one size within
+    // the file system's clock tick do not.
     void useSettings(const QByteArray& versionInfo)
     {
         Singleton<QSystemInfo>::unInstance();
-        m_appDir = TestSupport::freshScratchDir(QStringLiteral("app"));
+        m_appDir = TestSupport::freshScratchDir(QStringLiteral("app-%1").arg(++m_appDirs));
         QDir::setCurrent(m_appDir);
         if (!versionInfo.isEmpty()) {
             QFile ini(QDir(m_appDir).filePath(QStringLiteral("Zorv_Config.ini")));
