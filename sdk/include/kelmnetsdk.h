@@ -274,6 +274,13 @@ typedef void (*fDownLoadPosCallBack)(int32_t handle, uint32_t total, uint32_t do
 typedef void (*fTimeDownLoadPosCallBack)(int32_t handle, uint32_t totalKB, uint32_t doneKB, int32_t index,
                                          NET_RECORDFILE_INFO record, uintptr_t user);
 
+/* The outcome of a login begun with CLIENT_StartLoginEx: loginHandle 0 on failure, with error a
+ * KELM_LOGIN_ERROR_* code; netError is what CLIENT_GetLastError gives after the same CLIENT_LoginEx
+ * (KELM_NET_NOERROR on success). reply is the filled login reply on success, null on failure; it is valid
+ * during the call only. */
+typedef void (*fLoginResultCallBack)(int32_t loginRequest, int32_t loginHandle, int32_t error, uint32_t netError,
+                                     NET_LOGIN_REPLY* reply, uintptr_t user);
+
 /* ---- Functions ------------------------------------------------------------------------------------------ */
 
 /* Set-up and shut-down. */
@@ -295,6 +302,19 @@ KELM_NET_API int32_t CLIENT_LoginEx(const char* address, int32_t port, const cha
 KELM_NET_API int32_t CLIENT_LoginExWithCancel(const char* address, int32_t port, const char* user,
                                               const char* password, int32_t mode, void* reserved,
                                               NET_LOGIN_REPLY* reply, int32_t* error, int32_t cancelFd);
+/* CLIENT_LoginEx without waiting: the connect, the device's hello and the login reply are awaited on the SDK's
+ * login thread, together with every other login in progress, each within its own wait times. Returns a login
+ * request number (> 0), or 0 (last error KELM_NET_ERROR_PARAMETER or KELM_NET_ERROR_SYSTEM) with no callback.
+ * A host name is resolved inside the call. onResult runs exactly once per request, on the SDK's login thread
+ * (never inside this call), unless the request is cancelled first; it must not block: it holds up the
+ * outcomes of the other logins. A successful login's handle is the caller's from then on. */
+KELM_NET_API int32_t CLIENT_StartLoginEx(const char* address, int32_t port, const char* user, const char* password,
+                                         int32_t mode, void* reserved, fLoginResultCallBack onResult,
+                                         uintptr_t callbackUser);
+/* Gives up a login begun with CLIENT_StartLoginEx. 1 when it was still in progress: its callback will not run
+ * and a login the device accepted meanwhile is closed again. 0 when its callback has run (or the request is
+ * unknown); a callback running meanwhile has ended when this returns, unless called from inside it. */
+KELM_NET_API int32_t CLIENT_CancelLogin(int32_t loginRequest);
 KELM_NET_API int32_t CLIENT_Logout(int32_t loginHandle);
 
 /* Device queries and controls; non-zero on success. */

@@ -1,8 +1,6 @@
 #include "LoginSession.h"
 
 #include "SdkCore.h"
-#include "SessionLink.h"
-#include "wire/WireAuth.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,89 +25,11 @@ LoginSession::~LoginSession()
     close();
 }
 
-std::shared_ptr<LoginSession> LoginSession::open(const std::string& address, int port, const std::string& user,
-                                                 const std::string& password, NET_LOGIN_REPLY* reply,
-                                                 int32_t* error, int cancelFd)
+std::shared_ptr<LoginSession> LoginSession::adopt(std::unique_ptr<WireSocket> socket, const std::string& address,
+                                                  int port, const uint8_t (&token)[kTokenSize])
 {
-    const Timings t = SdkCore::instance().timings();
-    *error = KELM_LOGIN_ERROR_OTHER;
-    if (isReadable(cancelFd)) {
-        setLastError(KELM_NET_ERROR_CANCELLED);
-        return nullptr;
-    }
-    WireSocket::ConnectResult connected;
-    const int fd = WireSocket::connectTo(address, port, t.connectMs, t.connectAttempts, &connected, cancelFd);
-    if (connected == WireSocket::ConnectResult::Cancelled) {
-        setLastError(KELM_NET_ERROR_CANCELLED);
-        return nullptr;
-    }
-    if (fd < 0) {
-        const bool timedOut = connected == WireSocket::ConnectResult::TimedOut;
-        *error = timedOut ? KELM_LOGIN_ERROR_TIMEOUT : KELM_LOGIN_ERROR_OTHER;
-        setLastError(timedOut ? KELM_NET_ERROR_TIMEOUT : KELM_NET_ERROR_NETWORK);
-        return nullptr;
-    }
-    auto socket = std::make_unique<WireSocket>(fd);
-
-    // The whole login, from the hello to the reply, within the wait time. A time-out is error 3,
-    // anything unexpected error 0.
-    const int64_t deadline = monotonicMs() + t.waitMs;
-    auto expect = [&](uint16_t type, uint32_t seq, Message& message) {
-        const Expected got = readExpected(*socket, type, seq, deadline, message, cancelFd);
-        if (got == Expected::Timeout) {
-            *error = KELM_LOGIN_ERROR_TIMEOUT;
-            setLastError(KELM_NET_ERROR_TIMEOUT);
-        } else if (got == Expected::Cancelled) {
-            setLastError(KELM_NET_ERROR_CANCELLED);
-        } else if (got == Expected::Wrong) {
-            setLastError(KELM_NET_ERROR_NETWORK);
-        }
-        return got == Expected::Ok;
-    };
-
-    Message message;
-    HelloMsg hello;
-    if (!expect(Hello, 0, message))
-        return nullptr;
-    if (!decode(message.payload, hello) || hello.version != kVersion) {
-        setLastError(KELM_NET_ERROR_NETWORK);
-        return nullptr;
-    }
-    LoginRequest request;
-    request.user = user.substr(0, kMaxUserName);
-    loginMac(password, hello.nonce, request.user, request.mac);
-    if (!socket->write(Login, kOpeningSeq, encode(request), t.waitMs)) {
-        setLastError(KELM_NET_ERROR_NETWORK);
-        return nullptr;
-    }
-    LoginReply answer;
-    if (!expect(Login | kReplyBit, kOpeningSeq, message))
-        return nullptr;
-    if (!decode(message.payload, answer)) {
-        setLastError(KELM_NET_ERROR_NETWORK);
-        return nullptr;
-    }
-    if (answer.error != 0) {
-        *error = answer.error;
-        setLastError(KELM_NET_ERROR_REFUSED);
-        return nullptr;
-    }
-    if (isReadable(cancelFd)) { // accepted after the cancel: the connection closes with the socket
-        setLastError(KELM_NET_ERROR_CANCELLED);
-        return nullptr;
-    }
-    if (reply) {
-        std::memset(reply, 0, sizeof *reply);
-        std::memcpy(reply->serialNumber, answer.serial.data(), answer.serial.size());
-        reply->alarmInCount = answer.alarmInCount;
-        reply->alarmOutCount = answer.alarmOutCount;
-        reply->diskCount = answer.diskCount;
-        reply->deviceTypeCode = answer.deviceTypeCode;
-        reply->channelCount = answer.channelCount;
-    }
     std::shared_ptr<LoginSession> session(new LoginSession(std::move(socket), address, port));
-    std::memcpy(session->m_token, answer.token, sizeof session->m_token);
-    *error = 0;
+    std::memcpy(session->m_token, token, sizeof session->m_token);
     return session;
 }
 
@@ -152,7 +72,9 @@ bool LoginSession::request(uint16_t type, const Bytes& payload, Bytes& reply, in
         setLastError(KELM_NET_ERROR_NETWORK);
         return false;
     }
-    m_pending[seq] = Pending{type};
+    Pending fresh;
+    fresh.type = type;
+    m_pending[seq] = std::move(fresh);
     lock.unlock();
     const bool sent = m_socket->write(type, seq, payload, waitMs);
     lock.lock();

@@ -20,11 +20,11 @@ namespace kelmsdk {
 class LoginSession : public std::enable_shared_from_this<LoginSession>
 {
 public:
-    // Connects and logs in; null with *error set (a KELM_LOGIN_ERROR_* code) on failure. A cancelFd other
-    // than -1 ends every wait as soon as it is readable (null, last error KELM_NET_ERROR_CANCELLED).
-    static std::shared_ptr<LoginSession> open(const std::string& address, int port, const std::string& user,
-                                              const std::string& password, NET_LOGIN_REPLY* reply,
-                                              int32_t* error, int cancelFd = -1);
+    // The session of a control connection whose login the device accepted (LoginWatch), with the token it
+    // gave; its threads run once started.
+    static std::shared_ptr<LoginSession> adopt(std::unique_ptr<kelmwire::WireSocket> socket,
+                                               const std::string& address, int port,
+                                               const uint8_t (&token)[kelmwire::kTokenSize]);
     ~LoginSession();
 
     void start(int32_t handle);

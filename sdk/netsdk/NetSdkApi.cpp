@@ -3,12 +3,18 @@
 
 #include "LiveStream.h"
 #include "LoginSession.h"
+#include "LoginWatch.h"
 #include "PlaybackSession.h"
 #include "SdkCore.h"
 #include "wire/WireMessages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 using namespace kelmsdk;
 using namespace kelmwire;
@@ -20,6 +26,71 @@ constexpr size_t kMaxCredential = 64;
 std::string boundedText(const char* text, size_t limit)
 {
     return text ? std::string(text, strnlen(text, limit)) : std::string();
+}
+
+LoginWatch::Target loginTarget(const char* address, int32_t port, const char* user, const char* password)
+{
+    LoginWatch::Target target;
+    target.addressText = boundedText(address, 255);
+    target.port = port;
+    target.user = boundedText(user, kMaxCredential);
+    target.password = boundedText(password, kMaxCredential);
+    target.resolved = WireSocket::resolve(target.addressText, port, target.address);
+    return target;
+}
+
+void closeLogin(int32_t handle)
+{
+    if (auto session = SdkCore::instance().takeLogin(handle))
+        session->close();
+}
+
+// A login on the watch, waited for: its outcome, or a cancelled one once cancelFd (unless -1) is readable
+// (a login the device accepted by then is closed again).
+LoginOutcome waitForLogin(const char* address, int32_t port, const char* user, const char* password, int cancelFd)
+{
+    LoginOutcome cancelled;
+    cancelled.netError = KELM_NET_ERROR_CANCELLED;
+    if (!address || !user || !password) {
+        LoginOutcome refused;
+        refused.netError = KELM_NET_ERROR_PARAMETER;
+        return refused;
+    }
+    if (isReadable(cancelFd))
+        return cancelled;
+    struct Waiter
+    {
+        std::mutex mutex;
+        LoginOutcome outcome;
+        int doneFd = ::eventfd(0, EFD_CLOEXEC);
+        ~Waiter() { if (doneFd >= 0) ::close(doneFd); }
+    };
+    auto waiter = std::make_shared<Waiter>();
+    const int32_t request = waiter->doneFd < 0 ? 0 : SdkCore::instance().loginWatch().start(
+        loginTarget(address, port, user, password), [waiter](int32_t, const LoginOutcome& outcome) {
+            std::lock_guard<std::mutex> lock(waiter->mutex);
+            waiter->outcome = outcome;
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(waiter->doneFd, &one, sizeof one);
+        });
+    if (!request) {
+        LoginOutcome failed;
+        failed.netError = KELM_NET_ERROR_SYSTEM;
+        return failed;
+    }
+    pollfd wait[2] = {{waiter->doneFd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+    while (::poll(wait, cancelFd >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+    }
+    if (wait[1].revents != 0 && SdkCore::instance().loginWatch().cancel(request))
+        return cancelled;
+    // The outcome has been handed over: cancel returned false only once the callback had ended.
+    std::lock_guard<std::mutex> lock(waiter->mutex);
+    if (isReadable(cancelFd)) {
+        if (waiter->outcome.handle)
+            closeLogin(waiter->outcome.handle);
+        return cancelled;
+    }
+    return waiter->outcome;
 }
 
 std::shared_ptr<LoginSession> loginFor(int32_t handle)
@@ -165,26 +236,38 @@ int32_t CLIENT_LoginExWithCancel(const char* address, int32_t port, const char* 
 {
     (void)mode;
     (void)reserved;
-    int32_t code = KELM_LOGIN_ERROR_OTHER;
-    int32_t handle = 0;
-    if (!address || !user || !password) {
-        setLastError(KELM_NET_ERROR_PARAMETER);
-    } else {
-        auto session = LoginSession::open(boundedText(address, 255), port, boundedText(user, kMaxCredential),
-                                          boundedText(password, kMaxCredential), reply, &code, cancelFd);
-        if (session) {
-            handle = SdkCore::instance().addLogin(session);
-            if (handle) {
-                session->start(handle);
-                setLastError(KELM_NET_NOERROR);
-            } else {
-                setLastError(KELM_NET_ERROR_SYSTEM);
-            }
-        }
-    }
+    const LoginOutcome outcome = waitForLogin(address, port, user, password, cancelFd);
+    if (outcome.handle && reply)
+        *reply = outcome.reply;
     if (error)
-        *error = handle ? 0 : code;
-    return handle;
+        *error = outcome.handle ? 0 : outcome.error;
+    setLastError(outcome.netError);
+    return outcome.handle;
+}
+
+int32_t CLIENT_StartLoginEx(const char* address, int32_t port, const char* user, const char* password,
+                            int32_t mode, void* reserved, fLoginResultCallBack onResult, uintptr_t callbackUser)
+{
+    (void)mode;
+    (void)reserved;
+    if (!address || !user || !password || !onResult) {
+        setLastError(KELM_NET_ERROR_PARAMETER);
+        return 0;
+    }
+    const int32_t request = SdkCore::instance().loginWatch().start(
+        loginTarget(address, port, user, password),
+        [onResult, callbackUser](int32_t loginRequest, const LoginOutcome& outcome) {
+            NET_LOGIN_REPLY reply = outcome.reply;
+            onResult(loginRequest, outcome.handle, outcome.handle ? 0 : outcome.error, outcome.netError,
+                     outcome.handle ? &reply : nullptr, callbackUser);
+        });
+    setLastError(request ? KELM_NET_NOERROR : KELM_NET_ERROR_SYSTEM);
+    return request;
+}
+
+int32_t CLIENT_CancelLogin(int32_t loginRequest)
+{
+    return SdkCore::instance().loginWatch().cancel(loginRequest) ? 1 : 0;
 }
 
 int32_t CLIENT_Logout(int32_t loginHandle)

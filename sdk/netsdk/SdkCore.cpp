@@ -2,6 +2,7 @@
 
 #include "LiveStream.h"
 #include "LoginSession.h"
+#include "LoginWatch.h"
 #include "PlaybackSession.h"
 
 namespace kelmsdk {
@@ -46,6 +47,13 @@ SdkCore& SdkCore::instance()
     return core;
 }
 
+SdkCore::SdkCore() : m_loginWatch(std::make_unique<LoginWatch>()) {}
+
+SdkCore::~SdkCore()
+{
+    m_loginWatch->stop();
+}
+
 void SdkCore::init(fDisConnect onDisconnect, uintptr_t user)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -54,6 +62,7 @@ void SdkCore::init(fDisConnect onDisconnect, uintptr_t user)
 
 void SdkCore::cleanup()
 {
+    m_loginWatch->stop(); // logins in progress given up without their callbacks
     std::map<int32_t, std::shared_ptr<LoginSession>> logins;
     std::map<int32_t, std::shared_ptr<LiveStream>> lives;
     std::map<int32_t, std::shared_ptr<PlaybackSession>> plays;

@@ -11,6 +11,7 @@
 namespace kelmsdk {
 
 class LoginSession;
+class LoginWatch;
 class LiveStream;
 class PlaybackSession;
 
@@ -35,6 +36,7 @@ class SdkCore
 {
 public:
     static SdkCore& instance();
+    ~SdkCore();
 
     void init(fDisConnect onDisconnect, uintptr_t user);
     void cleanup();
@@ -65,7 +67,11 @@ public:
     // Joins a finished session's thread, or keeps it for CLIENT_Cleanup when called on that thread.
     void retire(std::thread& thread);
 
+    // The logins in progress.
+    LoginWatch& loginWatch() { return *m_loginWatch; }
+
 private:
+    SdkCore();
     int32_t nextHandle();
 
     std::mutex m_mutex;
@@ -79,6 +85,7 @@ private:
     std::map<int32_t, std::shared_ptr<PlaybackSession>> m_plays;
     std::mutex m_retiredMutex;
     std::vector<std::thread> m_retired;
+    std::unique_ptr<LoginWatch> m_loginWatch; // last: its thread ends before the rest goes
 };
 
 void setLastError(uint32_t code);

@@ -39,66 +39,93 @@ bool isReadable(int fd)
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-static int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::ConnectResult* result, int cancelFd)
+namespace {
+
+WireSocket::ConnectResult failureOf(int error)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        *result = WireSocket::ConnectResult::Failed;
-        return -1;
-    }
-    const int flags = ::fcntl(fd, F_GETFL, 0);
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    if (rc != 0 && errno == EINPROGRESS) {
-        pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
-        do {
-            rc = ::poll(p, cancelFd >= 0 ? 2 : 1, timeoutMs);
-        } while (rc < 0 && errno == EINTR);
-        if (rc > 0 && p[1].revents != 0) {
-            ::close(fd);
-            *result = WireSocket::ConnectResult::Cancelled;
-            return -1;
-        }
-        if (rc == 0) {
-            ::close(fd);
-            *result = WireSocket::ConnectResult::TimedOut;
-            return -1;
-        }
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (rc < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-            error = EIO;
-        rc = error == 0 ? 0 : -1;
-        errno = error;
-    }
-    if (rc != 0) {
-        const int error = errno;
+    return error == ECONNREFUSED ? WireSocket::ConnectResult::Refused
+           : error == ETIMEDOUT  ? WireSocket::ConnectResult::TimedOut
+                                 : WireSocket::ConnectResult::Failed;
+}
+
+int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::ConnectResult* result, int cancelFd)
+{
+    const int fd = WireSocket::beginConnect(address, result);
+    if (fd < 0 || *result == WireSocket::ConnectResult::Connected)
+        return fd;
+    pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+    int rc;
+    do {
+        rc = ::poll(p, cancelFd >= 0 ? 2 : 1, timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    if (rc > 0 && p[1].revents != 0)
+        *result = WireSocket::ConnectResult::Cancelled;
+    else if (rc == 0)
+        *result = WireSocket::ConnectResult::TimedOut;
+    else
+        *result = rc < 0 ? WireSocket::ConnectResult::Failed : WireSocket::connectOutcome(fd);
+    if (*result != WireSocket::ConnectResult::Connected) {
         ::close(fd);
-        *result = error == ECONNREFUSED ? WireSocket::ConnectResult::Refused
-                  : error == ETIMEDOUT  ? WireSocket::ConnectResult::TimedOut
-                                        : WireSocket::ConnectResult::Failed;
         return -1;
     }
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    *result = WireSocket::ConnectResult::Connected;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
     return fd;
+}
+
+} // namespace
+
+bool WireSocket::resolve(const std::string& host, int port, sockaddr_in& out)
+{
+    if (port <= 0 || port > 65535)
+        return false;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || !list)
+        return false;
+    out = *reinterpret_cast<sockaddr_in*>(list->ai_addr);
+    ::freeaddrinfo(list);
+    out.sin_port = htons(static_cast<uint16_t>(port));
+    return true;
+}
+
+int WireSocket::beginConnect(const sockaddr_in& address, ConnectResult* result)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *result = ConnectResult::Failed;
+        return -1;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        *result = ConnectResult::Connected;
+        return fd;
+    }
+    if (errno == EINPROGRESS) {
+        *result = ConnectResult::InProgress;
+        return fd;
+    }
+    *result = failureOf(errno);
+    ::close(fd);
+    return -1;
+}
+
+WireSocket::ConnectResult WireSocket::connectOutcome(int fd)
+{
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return ConnectResult::Failed;
+    return error == 0 ? ConnectResult::Connected : failureOf(error);
 }
 
 int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result,
                           int cancelFd)
 {
     *result = ConnectResult::Failed;
-    if (port <= 0 || port > 65535)
+    sockaddr_in address{};
+    if (!resolve(host, port, address))
         return -1;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || !list)
-        return -1;
-    sockaddr_in address = *reinterpret_cast<sockaddr_in*>(list->ai_addr);
-    ::freeaddrinfo(list);
-    address.sin_port = htons(static_cast<uint16_t>(port));
     for (int attempt = 0; attempt < (attempts > 0 ? attempts : 1); ++attempt) {
         const int fd = connectOnce(address, timeoutMs, result, cancelFd);
         if (fd >= 0 || *result == ConnectResult::Cancelled)
@@ -107,9 +134,8 @@ int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int 
     return -1;
 }
 
-WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelFd)
+WireSocket::ReadResult WireSocket::readAvailable(Message& out)
 {
-    const int64_t deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
     uint8_t chunk[65536];
     for (;;) {
         // Messages that arrived before a malformed one are still delivered.
@@ -119,6 +145,25 @@ WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelF
             return ReadResult::Malformed;
         if (m_shutdown.load())
             return ReadResult::Closed;
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return ReadResult::Timeout;
+        if (n <= 0)
+            return ReadResult::Closed;
+        m_bytesRead.fetch_add(static_cast<uint64_t>(n));
+        m_parser.feed(chunk, static_cast<size_t>(n));
+    }
+}
+
+WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelFd)
+{
+    const int64_t deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
+    for (;;) {
+        const ReadResult now = readAvailable(out);
+        if (now != ReadResult::Timeout)
+            return now;
         int wait = -1;
         if (deadline >= 0) {
             const int64_t left = deadline - monotonicMs();
@@ -132,17 +177,8 @@ WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelF
             continue;
         if (rc < 0)
             return ReadResult::Closed;
-        if (rc == 0)
-            continue;
-        if (p[1].revents != 0)
+        if (rc > 0 && p[1].revents != 0)
             return ReadResult::Cancelled;
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            return ReadResult::Closed;
-        m_bytesRead.fetch_add(static_cast<uint64_t>(n));
-        m_parser.feed(chunk, static_cast<size_t>(n));
     }
 }
 

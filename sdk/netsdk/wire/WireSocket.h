@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <netinet/in.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class WireSocket
 {
 public:
     enum class ReadResult { Message, Timeout, Closed, Malformed, Cancelled };
-    enum class ConnectResult { Connected, Refused, TimedOut, Failed, Cancelled };
+    enum class ConnectResult { Connected, InProgress, Refused, TimedOut, Failed, Cancelled };
 
     explicit WireSocket(int fd, uint32_t maxPayload = kMaxPayload);
     ~WireSocket();
@@ -29,10 +30,20 @@ public:
     // (Cancelled) as soon as cancelFd, when not -1, is readable.
     static int connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result,
                          int cancelFd = -1);
+    // The first IPv4 address of host (a dotted address or a name, which may wait for the resolver) with
+    // port; false when there is none or the port is out of range.
+    static bool resolve(const std::string& host, int port, sockaddr_in& out);
+    // Begins a connect without waiting: a non-blocking descriptor, Connected or InProgress in *result; -1
+    // with Refused or Failed when it failed at once.
+    static int beginConnect(const sockaddr_in& address, ConnectResult* result);
+    // The outcome of a begun connect once its descriptor is writable: Connected, Refused, TimedOut or Failed.
+    static ConnectResult connectOutcome(int fd);
 
     // Waits at most timeoutMs (-1 for ever) for the next whole message; Cancelled once cancelFd, when
     // not -1, is readable.
     ReadResult read(Message& out, int timeoutMs, int cancelFd = -1);
+    // The next whole message among the bytes that have arrived, without waiting: Timeout when none has yet.
+    ReadResult readAvailable(Message& out);
     bool write(uint16_t type, uint32_t seq, const std::vector<uint8_t>& payload, int timeoutMs);
     bool writeRaw(const std::vector<uint8_t>& bytes, int timeoutMs);
     void shutdown();

@@ -83,6 +83,39 @@ State& state()
     return s;
 }
 
+// Logins begun without waiting, apart from State: their callbacks run without its lock.
+struct StartedLogin
+{
+    int32_t handle = 0;
+    int32_t error = 0;
+    NET_LOGIN_REPLY reply = {};
+    fLoginResultCallBack callback = nullptr;
+    uintptr_t user = 0;
+};
+struct StartedLogins
+{
+    std::mutex mutex;
+    std::condition_variable delivered;
+    std::map<int32_t, StartedLogin> pending;
+    int32_t delivering = 0;
+    std::thread::id deliveringThread;
+    bool hold = false;
+    int32_t nextRequest = 1;
+    std::vector<std::thread> deliverers;
+
+    ~StartedLogins()
+    {
+        for (std::thread& deliverer : deliverers)
+            deliverer.join();
+    }
+};
+
+StartedLogins& startedLogins()
+{
+    static StartedLogins s;
+    return s;
+}
+
 // The scripted result of a call, or the fallback's.
 template <class Fallback>
 int64_t scripted(State& s, const std::string& function, Fallback fallback)
@@ -274,6 +307,16 @@ std::vector<int32_t> firstArgs(const std::string& function)
 
 void reset()
 {
+    std::vector<std::thread> deliverers;
+    {
+        StartedLogins& started = startedLogins();
+        std::lock_guard<std::mutex> lock(started.mutex);
+        started.pending.clear();
+        started.hold = false;
+        deliverers.swap(started.deliverers);
+    }
+    for (std::thread& deliverer : deliverers)
+        deliverer.join();
     State& s = state();
     std::vector<std::shared_ptr<CallbackGate>> gates;
     {
@@ -310,6 +353,46 @@ void reset()
     }
     for (auto& gate : gates)
         gate->close(kStopWait);
+}
+
+void holdLogins(bool hold)
+{
+    std::lock_guard<std::mutex> lock(startedLogins().mutex);
+    startedLogins().hold = hold;
+}
+
+std::vector<int32_t> heldLogins()
+{
+    std::lock_guard<std::mutex> lock(startedLogins().mutex);
+    std::vector<int32_t> requests;
+    for (const auto& entry : startedLogins().pending)
+        requests.push_back(entry.first);
+    return requests;
+}
+
+bool deliverLogin(int32_t request)
+{
+    StartedLogins& started = startedLogins();
+    StartedLogin login;
+    {
+        std::lock_guard<std::mutex> lock(started.mutex);
+        const auto found = started.pending.find(request);
+        if (found == started.pending.end())
+            return false;
+        login = found->second;
+        started.pending.erase(found);
+        started.delivering = request;
+        started.deliveringThread = std::this_thread::get_id();
+    }
+    login.callback(request, login.handle, login.handle ? 0 : login.error,
+                   login.handle ? KELM_NET_NOERROR : KELM_NET_ERROR_REFUSED, login.handle ? &login.reply : nullptr,
+                   login.user);
+    {
+        std::lock_guard<std::mutex> lock(started.mutex);
+        started.delivering = 0;
+    }
+    started.delivered.notify_all();
+    return true;
 }
 
 std::vector<Call> calls()
@@ -945,6 +1028,53 @@ int32_t CLIENT_LoginExWithCancel(const char* address, int32_t port, const char* 
         state().lastError = KELM_NET_ERROR_CANCELLED;
     }
     return h;
+}
+
+int32_t CLIENT_StartLoginEx(const char* address, int32_t port, const char* user, const char* password,
+                            int32_t mode, void* reserved, fLoginResultCallBack onResult, uintptr_t callbackUser)
+{
+    StartedLogin login;
+    login.callback = onResult;
+    login.user = callbackUser;
+    login.handle = loginCall(makeCall("CLIENT_StartLoginEx", {port, mode, flag(reserved),
+                                                             flag(reinterpret_cast<void*>(onResult)),
+                                                             static_cast<int64_t>(callbackUser)}),
+                             address, user, password, &login.reply, &login.error);
+    if (!onResult) {
+        if (login.handle)
+            stopHandle(login.handle, false);
+        return 0;
+    }
+    StartedLogins& started = startedLogins();
+    std::lock_guard<std::mutex> lock(started.mutex);
+    const int32_t request = started.nextRequest++;
+    started.pending[request] = login;
+    if (!started.hold)
+        started.deliverers.emplace_back([request] { deliverLogin(request); });
+    return request;
+}
+
+int32_t CLIENT_CancelLogin(int32_t loginRequest)
+{
+    StartedLogins& started = startedLogins();
+    int32_t cancelled = 0;
+    int32_t handle = 0;
+    {
+        std::unique_lock<std::mutex> lock(started.mutex);
+        const auto found = started.pending.find(loginRequest);
+        if (found != started.pending.end()) {
+            cancelled = 1;
+            handle = found->second.handle;
+            started.pending.erase(found);
+        } else if (started.delivering == loginRequest && started.deliveringThread != std::this_thread::get_id()) {
+            started.delivered.wait(lock, [&] { return started.delivering != loginRequest; });
+        }
+    }
+    if (handle)
+        stopHandle(handle, false);
+    return static_cast<int32_t>(recordWith(makeCall("CLIENT_CancelLogin", {loginRequest}),
+                                           [cancelled](State&) -> int64_t { return cancelled; },
+                                           [](State&, int64_t) {}));
 }
 
 int32_t CLIENT_Logout(int32_t loginHandle)

@@ -61,6 +61,14 @@ struct LoginAnswer
     NET_LOGIN_REPLY reply = {};
 };
 void queueLogin(const LoginAnswer& answer);
+// CLIENT_StartLoginEx (args: port, mode, reserved, callback, user; recorded with the login's handle as its
+// result) takes its answer as CLIENT_LoginEx does, in the call, and delivers it from a thread of the fake's
+// own at once, unless logins are held: then the test delivers each with deliverLogin (on its own thread).
+// CLIENT_CancelLogin of a login not yet delivered closes its handle and gives 1; of one being delivered it
+// waits for the delivery and gives 0.
+void holdLogins(bool hold);
+std::vector<int32_t> heldLogins(); // requests not yet delivered, oldest first
+bool deliverLogin(int32_t request);
 LoginAnswer loggedIn(int32_t handle, uint8_t typeCode, uint8_t channels, uint8_t alarmIns = 0,
                      uint8_t alarmOuts = 0);
 void setLoginReply(const NET_LOGIN_REPLY& reply, int32_t errorOnFailure = 0);
