@@ -45,6 +45,7 @@ void QAutoRun::Stop()
     Wake();
     m_pLoginThread->Join();
     m_pool.Stop();
+    AbandonCompletions();
     QMutexLocker loginLocker(&m_mutexLogin);
     QMutexLocker reLoginLocker(&m_mutexReLogin);
     m_loginList.clear();
@@ -124,8 +125,11 @@ void QAutoRun::RunScheduler()
                 break;
             TestEnded(result);
         }
+        if (IsRunning())
+            TakeAnswers();
     }
     watch.Clear(); // connects in progress are abandoned
+    AbandonLogins();
 }
 
 void QAutoRun::StartDueAttempts(QReachabilityWatch& watch)
@@ -169,7 +173,7 @@ void QAutoRun::Begin(const Attempt& attempt, QReachabilityWatch& watch)
         return;
     }
     if (m_work.nLoginType == 2) {
-        PostLogin(attempt, std::string()); // no test: the login goes to 127.0.0.1
+        StartLogin(attempt, nullptr); // no test: the login goes to 127.0.0.1
         return;
     }
     PendingTest test{attempt, {}, m_work.nPort};
@@ -225,20 +229,108 @@ void QAutoRun::TestEnded(const QReachabilityWatch::Result& result)
         return;
     const Attempt attempt = found->second;
     m_testing.erase(found);
-    if (result.answered) {
-        PostLogin(attempt, result.address);
-        return;
-    }
-    m_service->DeviceLoginTested(attempt.deviceId, nullptr, m_cancel); // stores "Host is not find!"
-    Finish(attempt);
+    StartLogin(attempt, result.answered ? result.address : nullptr);
 }
 
-void QAutoRun::PostLogin(const Attempt& attempt, const std::string& address)
+void QAutoRun::StartLogin(const Attempt& attempt, const char* answered)
 {
-    m_pool.Post([this, attempt, address] {
-        m_service->DeviceLoginTested(attempt.deviceId, address.empty() ? nullptr : address.c_str(), m_cancel);
-        Finish(attempt);
-    }, attempt.asked);
+    int32_t request = 0;
+    const int started =
+        m_service->BeginLoginTested(attempt.deviceId, answered, &QAutoRun::OnLoginResult, uintptr_t(this), request);
+    if (started == kLoginStarted)
+        m_logging[request] = attempt;
+    else
+        Finish(attempt); // not reachable ("Host is not find!"), refused at once, or logged in meanwhile
+}
+
+void QAutoRun::OnLoginResult(int32_t request, int32_t handle, int32_t error, uint32_t, NET_LOGIN_REPLY* reply,
+                             uintptr_t user)
+{
+    auto* queue = reinterpret_cast<QAutoRun*>(user);
+    Answer answer;
+    answer.request = request;
+    answer.answer.handle = handle;
+    answer.answer.error = error;
+    if (reply)
+        answer.answer.reply = *reply;
+    {
+        QMutexLocker locker(&queue->m_mutexAnswers);
+        queue->m_answers.append(answer);
+    }
+    queue->Wake();
+}
+
+void QAutoRun::TakeAnswers()
+{
+    QList<Answer> answers;
+    {
+        QMutexLocker locker(&m_mutexAnswers);
+        answers.swap(m_answers);
+    }
+    for (const Answer& answer : std::as_const(answers)) {
+        const auto found = m_logging.find(answer.request);
+        if (found == m_logging.end())
+            continue;
+        const Attempt attempt = found->second;
+        m_logging.erase(found);
+        if (answer.answer.handle == 0) { // refused or not answered: the error is stored at once
+            m_service->CompleteLoginTested(attempt.deviceId, answer.answer, m_cancel);
+            Finish(attempt);
+            continue;
+        }
+        {
+            QMutexLocker locker(&m_mutexAnswers);
+            m_completing.emplace(answer.request, Completion{attempt.deviceId, answer.answer});
+        }
+        const int32_t request = answer.request;
+        m_pool.Post([this, attempt, request] {
+            Completion completion;
+            if (!TakeCompletion(request, completion))
+                return;
+            m_service->CompleteLoginTested(completion.deviceId, completion.answer, m_cancel);
+            Finish(attempt);
+        }, attempt.asked);
+    }
+}
+
+bool QAutoRun::TakeCompletion(int32_t request, Completion& completion)
+{
+    QMutexLocker locker(&m_mutexAnswers);
+    const auto found = m_completing.find(request);
+    if (found == m_completing.end())
+        return false;
+    completion = found->second;
+    m_completing.erase(found);
+    return true;
+}
+
+void QAutoRun::AbandonLogins()
+{
+    for (const auto& logging : m_logging)
+        m_service->CancelLogin(logging.first);
+    // Answers that came before their cancel: with the cancel raised, their logins are logged out again.
+    QList<Answer> answers;
+    {
+        QMutexLocker locker(&m_mutexAnswers);
+        answers.swap(m_answers);
+    }
+    for (const Answer& answer : std::as_const(answers)) {
+        const auto found = m_logging.find(answer.request);
+        if (found != m_logging.end() && answer.answer.handle != 0)
+            m_service->CompleteLoginTested(found->second.deviceId, answer.answer, m_cancel);
+    }
+    m_logging.clear();
+}
+
+void QAutoRun::AbandonCompletions()
+{
+    std::map<int32_t, Completion> left;
+    {
+        QMutexLocker locker(&m_mutexAnswers);
+        left.swap(m_completing);
+    }
+    for (const auto& entry : left)
+        m_service->CompleteLoginTested(entry.second.deviceId, entry.second.answer, m_cancel);
 }
 
 void QAutoRun::Finish(const Attempt& attempt)

@@ -4,6 +4,7 @@
 #include "QLoginCancel.h"
 #include "QLoginPool.h"
 #include "QReachabilityWatch.h"
+#include "QSdkLoginAnswer.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -24,8 +25,10 @@ class QDevloginThread;
 // silently until logged in, each failed entry waiting a while before its next try).
 //
 // Devices are served side by side: the scheduler thread runs the reachability tests of every device
-// due at once (one poll), and the logins of the devices that answered run on a small pool (operator
-// logins first). A device has at most one attempt in progress; its other entry waits for it.
+// due at once (one poll) and begins the SDK logins of the devices that answered, which the SDK carries
+// out together without a thread each; only what follows a login the device accepted (its queries) runs
+// on a small pool (operator logins first). A device has at most one attempt in progress; its other
+// entry waits for it.
 class QAutoRun
 {
 public:
@@ -47,9 +50,9 @@ public:
     // Takes the device's entries out of both lists (a deleted device; its id may be given again).
     // A login of it already under way is not stopped: the registry drops a login whose record went.
     void RemoveDevice(uint32_t deviceId);
-    // Ends the queue for good: tests in progress are abandoned, logins in progress cancelled (a login
-    // opened meanwhile is logged out again), entries still queued dropped, no notice shown. Returns once
-    // every thread of the queue has ended.
+    // Ends the queue for good: tests and SDK logins in progress are abandoned, the logins' queries in
+    // progress cancelled (a login opened meanwhile is logged out again), entries still queued dropped, no
+    // notice shown. Returns once every thread of the queue has ended.
     void Stop();
 
     // Set before the thread starts: the pause of a failed re-login before its next try, and the time
@@ -77,6 +80,17 @@ private:
         std::vector<uint32_t> addresses;
         int port = 0;
     };
+    struct Answer
+    {
+        int32_t request = 0;
+        QSdkLoginAnswer answer;
+    };
+    // A login the device accepted, waiting for the pool to run its queries.
+    struct Completion
+    {
+        uint32_t deviceId = 0;
+        QSdkLoginAnswer answer;
+    };
 
     bool IsRunning() const { return m_bRunning.load(); }
     // The scheduler thread.
@@ -87,9 +101,19 @@ private:
     bool StartTest(const PendingTest& test, QReachabilityWatch& watch);
     void StartWaitingTests(QReachabilityWatch& watch);
     void TestEnded(const QReachabilityWatch::Result& result);
+    // Begins the SDK login; answered is null when no address answered the test.
+    void StartLogin(const Attempt& attempt, const char* answered);
+    void TakeAnswers();
+    // At the end: logins in progress given up, answers that came logged out again.
+    void AbandonLogins();
+    // After the pool's end: the accepted logins it did not come to, logged out again.
+    void AbandonCompletions();
+    bool TakeCompletion(int32_t request, Completion& completion);
     int NextWakeMs();
+    // The SDK's login thread.
+    static void OnLoginResult(int32_t request, int32_t handle, int32_t error, uint32_t netError,
+                              NET_LOGIN_REPLY* reply, uintptr_t user);
     // Any thread.
-    void PostLogin(const Attempt& attempt, const std::string& address);
     void Finish(const Attempt& attempt);
     void Release(uint32_t deviceId);
     void Wake();
@@ -103,12 +127,17 @@ private:
     QMutex m_mutexReLogin;
     QMutex m_mutexBusy; // after a list mutex when both are held
     QMutex m_mutexResolved;
+    QMutex m_mutexAnswers; // m_answers and m_completing
     QList<uint32_t> m_loginList;
     QList<ReLoginEntry> m_reLoginList;
     QSet<uint32_t> m_busy; // devices with an attempt in progress
     QList<PendingTest> m_resolved; // host names resolved on the pool, waiting for their test
-    // Scheduler thread only: attempts under test, and tests waiting for a descriptor.
+    QList<Answer> m_answers; // from the SDK, waiting for the scheduler
+    std::map<int32_t, Completion> m_completing; // by request
+    // Scheduler thread only: attempts under test, SDK logins in progress by request, and tests waiting
+    // for a descriptor.
     std::map<uint32_t, Attempt> m_testing;
+    std::map<int32_t, Attempt> m_logging;
     QList<PendingTest> m_deferred;
     QDevInfo m_work; // the scheduler's working record
     QLoginCancel m_cancel;

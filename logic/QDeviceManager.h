@@ -4,6 +4,8 @@
 #include "QDevInfo.h"
 #include "QLoginHandleIndex.h"
 
+#include <kelmnetsdk.h>
+
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -22,6 +24,7 @@ class XMLElement;
 enum SPECIAL_OEM : qint32 { SPECIAL_OEM_NONE = 0 };
 
 class QLoginCancel;
+struct QSdkLoginAnswer;
 
 // The device registry: one record per device keyed by device id, the pool of free ids, the path
 // of Device.xml and the registry lock. Every operation hands out copies; a caller changes a
@@ -92,10 +95,18 @@ public:
     // A plain TCP test that host answers on port; writes the dotted address that answered.
     bool IsConnectedToServer(char* host, int port, char* addressText);
     int DeviceLogin(quint32 deviceId);
-    // DeviceLogin with the reachability test made by the caller: answered is the dotted address that
-    // answered (not used for login type 2), or null when none did (-2, last error 9). Once cancel is
-    // raised the login ends at once with -3 and stores nothing; a login it opened is logged out again.
-    int DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel);
+    // DeviceLogin in two halves, with the reachability test made by the caller: answered is the dotted
+    // address that answered (not used for login type 2), or null when none did.
+    // BeginLoginTested starts the SDK login without waiting for it: kLoginStarted with request set, the
+    // SDK's answer going to onResult (with user) on the SDK's login thread. Any other result ends the
+    // login at once: -1 no such device or the SDK could not begin, 0 logged in already, -2 no address
+    // answered (last error 9).
+    int BeginLoginTested(quint32 deviceId, const char* answered, fLoginResultCallBack onResult, uintptr_t user,
+                         qint32& request);
+    // The rest of that login once the SDK answered: DeviceLogin's result. It waits for the device's
+    // queries. Once cancel is raised it ends at once with -3 and stores nothing; a login it opened is
+    // logged out again.
+    int CompleteLoginTested(quint32 deviceId, const QSdkLoginAnswer& answer, const QLoginCancel& cancel);
     // The device manager's test login: no message, no alarm subscription, refuses an NVD.
     int DeviceLoginNoMsg(quint32 deviceId);
     int DeviceLogoff(quint32 deviceId);
@@ -129,8 +140,12 @@ private:
     // True when the record no longer shows this login: logged off meanwhile, or deleted, in which
     // case the login is ended here.
     bool LoginLost(quint32 deviceId, qint32 handle);
+    struct LoginTarget;
     int Login(quint32 deviceId, bool full);
-    int LoginTested(quint32 deviceId, bool full, const char* answered, const QLoginCancel* cancel);
+    // Reads what the SDK login is made with: kLoginStarted, or the login's result when none is to be made.
+    int PrepareLogin(quint32 deviceId, const char* answered, LoginTarget& target);
+    // The steps after the SDK login (cancel may be null).
+    int LoginAnswered(quint32 deviceId, bool full, const QSdkLoginAnswer& answer, const QLoginCancel* cancel);
     int Logoff(quint32 deviceId, bool withMessage);
     // Resets the record while it shows this login, then logs the SDK login out: false when it did not.
     bool EndLogin(quint32 deviceId, qint32 handle, bool withMessage);

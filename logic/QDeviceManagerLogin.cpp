@@ -7,6 +7,7 @@
 #include "QHostReachability.h"
 #include "QLoginCancel.h"
 #include "QLogicReceivers.h"
+#include "QSdkLoginAnswer.h"
 
 #include <kelmnetsdk.h>
 
@@ -158,6 +159,18 @@ bool QDeviceManager::LoginLost(uint32_t deviceId, int32_t handle)
     return !OwnsLogin(dev, handle);
 }
 
+// An SDK login about to be made: where and as whom.
+struct QDeviceManager::LoginTarget
+{
+    char address[16] = {};
+    int port = 0;
+    char user[9] = {};
+    char password[9] = {};
+    int32_t mode = 0;
+
+    ~LoginTarget() { std::memset(password, 0, sizeof password); }
+};
+
 int QDeviceManager::Login(uint32_t deviceId, bool full)
 {
     QDevInfo dev;
@@ -165,48 +178,67 @@ int QDeviceManager::Login(uint32_t deviceId, bool full)
     char address[16] = {};
     const bool tested = dev.nDevId != 0 && dev.nLoginState != 1 && dev.nLoginType != 2;
     const bool answered = tested && IsConnectedToServer(dev.szIp, dev.nPort, address);
-    return LoginTested(deviceId, full, answered ? address : nullptr, nullptr);
+    LoginTarget target;
+    const int prepared = PrepareLogin(deviceId, answered ? address : nullptr, target);
+    if (prepared != kLoginStarted)
+        return prepared;
+    QSdkLoginAnswer answer;
+    answer.handle = CLIENT_LoginEx(target.address, target.port, target.user, target.password, target.mode, nullptr,
+                                   &answer.reply, &answer.error);
+    return LoginAnswered(deviceId, full, answer, nullptr);
 }
 
-int QDeviceManager::DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel)
+int QDeviceManager::BeginLoginTested(quint32 deviceId, const char* answered, fLoginResultCallBack onResult,
+                                     uintptr_t user, qint32& request)
 {
-    return LoginTested(deviceId, true, answered, &cancel);
+    LoginTarget target;
+    const int prepared = PrepareLogin(deviceId, answered, target);
+    if (prepared != kLoginStarted)
+        return prepared;
+    request = CLIENT_StartLoginEx(target.address, target.port, target.user, target.password, target.mode, nullptr,
+                                  onResult, user);
+    if (request != 0)
+        return kLoginStarted;
+    UpdateDeviceIf(deviceId, nullptr, [](QDevInfo& rec) { rec.nLastError = KELM_LOGIN_ERROR_OTHER; });
+    return -1;
 }
 
-int QDeviceManager::LoginTested(uint32_t deviceId, bool full, const char* answered, const QLoginCancel* cancel)
+int QDeviceManager::CompleteLoginTested(quint32 deviceId, const QSdkLoginAnswer& answer, const QLoginCancel& cancel)
 {
-    const auto cancelled = [cancel] { return cancel && cancel->IsCancelled(); };
-    if (cancelled())
-        return -3;
+    return LoginAnswered(deviceId, true, answer, &cancel);
+}
+
+int QDeviceManager::PrepareLogin(uint32_t deviceId, const char* answered, LoginTarget& target)
+{
     QDevInfo dev;
     GetDevice(deviceId, dev);
     if (dev.nDevId == 0)
         return -1;
     if (dev.nLoginState == 1)
         return 0;
-    if (dev.nLoginType != 2 && !answered) {
+    const bool local = dev.nLoginType == 2;
+    if (!local && !answered) {
         UpdateDeviceIf(deviceId, nullptr, [](QDevInfo& rec) { rec.nLastError = 9; });
         return -2;
     }
+    CopyBounded(target.address, local ? "127.0.0.1" : answered, sizeof target.address - 1);
+    target.port = dev.nPort;
+    CopyBounded(target.user, dev.szUser, 8);
+    CopyBounded(target.password, dev.szPassword, 8);
+    target.mode = local ? 0 : dev.nLoginType;
+    return kLoginStarted;
+}
 
-    char user[9];
-    char password[9];
-    CopyBounded(user, dev.szUser, 8);
-    CopyBounded(password, dev.szPassword, 8);
-    NET_LOGIN_REPLY reply;
-    std::memset(&reply, 0, sizeof reply);
-    int error = 0;
-    const bool local = dev.nLoginType == 2;
-    const char* target = local ? "127.0.0.1" : answered;
-    const int32_t mode = local ? 0 : dev.nLoginType;
-    const int32_t handle =
-        cancel ? CLIENT_LoginExWithCancel(target, dev.nPort, user, password, mode, nullptr, &reply, &error, cancel->Fd())
-               : CLIENT_LoginEx(target, dev.nPort, user, password, mode, nullptr, &reply, &error);
-    std::memset(password, 0, sizeof password);
-
+int QDeviceManager::LoginAnswered(uint32_t deviceId, bool full, const QSdkLoginAnswer& answer,
+                                  const QLoginCancel* cancel)
+{
+    const auto cancelled = [cancel] { return cancel && cancel->IsCancelled(); };
+    const int32_t handle = answer.handle;
+    const NET_LOGIN_REPLY& reply = answer.reply;
     if (handle == 0 && cancelled())
         return -3;
     if (handle == 0) {
+        const int32_t error = answer.error;
         UpdateDeviceIf(deviceId, nullptr,
                        [error](QDevInfo& rec) { rec.nLastError = uint32_t(error); });
         return -1;
@@ -264,6 +296,7 @@ int QDeviceManager::LoginTested(uint32_t deviceId, bool full, const char* answer
 
     if (cancelled())
         return abandon();
+    QDevInfo dev;
     GetDevice(deviceId, dev);
     if (dev.nDevId == deviceId && OwnsLogin(dev, handle) && dev.nCapsQueried == 0) {
         NET_STREAM_CAPS caps;

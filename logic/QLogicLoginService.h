@@ -10,6 +10,10 @@ public:
     static QLogicLoginService* Instance();
 
     void GetDevice(uint32_t deviceId, QDevInfo& dev) override;
-    int DeviceLoginTested(uint32_t deviceId, const char* answered, const QLoginCancel& cancel) override;
+    int BeginLoginTested(uint32_t deviceId, const char* answered, fLoginResultCallBack onResult, uintptr_t user,
+                         int32_t& request) override;
+    bool CancelLogin(int32_t request) override;
+    // Without the logic, a login the SDK opened is logged out again.
+    int CompleteLoginTested(uint32_t deviceId, const QSdkLoginAnswer& answer, const QLoginCancel& cancel) override;
     QString GetDevLastErrorInfo(uint32_t deviceId) override;
 };

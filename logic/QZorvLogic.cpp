@@ -108,11 +108,6 @@ int QZorvLogic::DeviceLogin(quint32 deviceId)
     return m_devManager.DeviceLogin(deviceId);
 }
 
-int QZorvLogic::DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel)
-{
-    return m_devManager.DeviceLoginTested(deviceId, answered, cancel);
-}
-
 int QZorvLogic::GetRealPlayWndOpenInfo(int pane, QWndOpenInfo& info)
 {
     if (unsigned(pane) >= unsigned(m_nVideoWndMaxCount))

@@ -76,12 +76,10 @@ public:
     // the destructor waits for.
     static QZorvLogic* Active();
 
-    // Device operations (GetDevice, DeviceLogin and DeviceLoginTested also on the login queue's threads,
-    // the others on the GUI thread; QZorvLogicDevice.cpp).
+    // Device operations (GetDevice and DeviceLogin also on the login queue's threads, the others on the
+    // GUI thread; QZorvLogicDevice.cpp).
     void GetDevice(quint32 deviceId, QDevInfo& dev);
     int DeviceLogin(quint32 deviceId);
-    // See QDeviceManager::DeviceLoginTested.
-    int DeviceLoginTested(quint32 deviceId, const char* answered, const QLoginCancel& cancel);
     int GetAllDevice(QVector<QDevInfo>& devs);
     int UpdateDevChnlNa(quint32 deviceId, int channel, const QString& name);
     int UpdateDevAlarmOutputChnlNa(quint32 deviceId, int output, const QString& name);

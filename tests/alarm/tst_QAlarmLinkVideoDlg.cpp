@@ -45,11 +45,13 @@ public:
         if (QZorvLogic* logic = QZorvLogic::Active())
             logic->GetDevice(deviceId, dev);
     }
-    int DeviceLoginTested(uint32_t, const char*, const QLoginCancel&) override
+    int BeginLoginTested(uint32_t, const char*, fLoginResultCallBack, uintptr_t, int32_t&) override
     {
         ++logins;
         return -1;
     }
+    bool CancelLogin(int32_t) override { return false; }
+    int CompleteLoginTested(uint32_t, const QSdkLoginAnswer&, const QLoginCancel&) override { return -1; }
     QString GetDevLastErrorInfo(uint32_t) override { return QString(); }
     std::atomic<int> logins{0};
 };

@@ -2,7 +2,9 @@
 // simulator drops it, and comes back through the login queue once the simulator accepts again.
 
 #include "DevsimLogic.h"
+#include "LoopbackSocket.h"
 #include "QAutoRun.h"
+#include "QLogicLoginService.h"
 #include "QLogicUse.h"
 #include "RecordingMainWindow.h"
 
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -153,8 +156,7 @@ private slots:
         queue->AddReLoginDeviceInfo(running);
         QDevInfo record;
         QTRY_VERIFY_WITH_TIMEOUT((logic->GetDevice(running.nDevId, record), record.nLoginState == 1), 20000);
-        QCOMPARE(QLogicUse::HeldCount(), 1); // the stopped device's login, waiting for its answer
-        queue->Stop();
+        queue->Stop(); // the stopped device's login still waits for its answer
         QCOMPARE(QLogicUse::HeldCount(), 0);
         logic->GetDevice(stopped.nDevId, record);
         QCOMPARE(record.nLoginState, 0);
@@ -165,6 +167,39 @@ private slots:
         QCOMPARE(logic->m_devManager.DeviceLogoff(running.nDevId), 0);
         logic.reset();
         silent.stop();
+        answering.stop();
+    }
+
+    // Logins that wait for devices that accept and never answer wait side by side: a device that
+    // answers, queued behind fifty such, is logged in long before their wait time has run out.
+    void hungDevicesHoldUpNoOtherLogin()
+    {
+        DevsimProcess answering;
+        QVERIFY2(answering.start(QString::fromLatin1(DevsimLogic::kHallConfig)), qPrintable(answering.error()));
+        auto logic = std::make_unique<QZorvLogic>();
+        logic->Init();
+        logic->m_devManager.SetDeviceMaxCount(64);
+        std::vector<std::unique_ptr<LoopbackSocket>> hung;
+        RecordingMainWindow notices;
+        auto queue = std::make_unique<QAutoRun>(QLogicLoginService::Instance(), 1);
+        queue->StartDevLoginThread();
+        for (int k = 0; k < 50; ++k) {
+            hung.push_back(std::make_unique<LoopbackSocket>(16));
+            QDevInfo dev = DevsimLogic::deviceRecord(answering, QStringLiteral("hall"), QStringLiteral("Hung"));
+            dev.nPort = hung.back()->port();
+            QCOMPARE(logic->m_devManager.AddDevice(dev), 0);
+            queue->AddReLoginDeviceInfo(dev);
+        }
+        QDevInfo good = DevsimLogic::deviceRecord(answering, QStringLiteral("hall"), QStringLiteral("Good"));
+        QCOMPARE(logic->m_devManager.AddDevice(good), 0);
+        queue->AddReLoginDeviceInfo(good);
+        QDevInfo record;
+        // Below the SDK's wait time of 5 s, which a login held up by any hung one would take.
+        QTRY_VERIFY_WITH_TIMEOUT((logic->GetDevice(good.nDevId, record), record.nLoginState == 1), 4000);
+
+        queue.reset();
+        QCOMPARE(logic->m_devManager.DeviceLogoff(good.nDevId), 0);
+        logic.reset();
         answering.stop();
     }
 

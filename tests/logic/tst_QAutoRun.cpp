@@ -2,18 +2,21 @@
 #include "QAutoRun.h"
 #include "QDeviceLoginService.h"
 #include "QLoginCancel.h"
+#include "QSdkLoginAnswer.h"
 #include "RecordingMainWindow.h"
 #include "Utf8Field.h"
 
 #include <QElapsedTimer>
 #include <QMap>
 #include <QTest>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 
 namespace {
 
@@ -23,10 +26,11 @@ struct LoginScript
     int failuresBeforeSuccess = 0; // -1 fails for ever
     quint32 errorCode = 1;
     bool deleteDuringLogin = false;
-    bool block = false; // waits for releaseLogin() or the queue's cancel
+    bool holdAnswer = false;  // the SDK answers on releaseAnswers() only; the queue's cancel gives it up
+    bool holdQueries = false; // an accepted login's queries wait for releaseQueries() or the queue's cancel
 };
 
-// One call of DeviceLoginTested.
+// One login begun.
 struct Attempt
 {
     quint32 id;
@@ -34,15 +38,26 @@ struct Attempt
     qint64 atMs;
 };
 
-// Stands in for the logic: a few device records and scripted login outcomes. Devices log in at
-// 127.0.0.1 without a reachability test (login type 2) unless they are given a port to be tested on.
+// Stands in for the logic and the SDK's login thread: a few device records and scripted login outcomes,
+// the answers delivered from a thread of its own. Devices log in at 127.0.0.1 without a reachability test
+// (login type 2) unless they are given a port to be tested on.
 class FakeLoginService final : public QDeviceLoginService
 {
 public:
     using Script = LoginScript;
 
     FakeLoginService() : m_releaseFd(::eventfd(0, EFD_CLOEXEC | EFD_SEMAPHORE)) { m_clock.start(); }
-    ~FakeLoginService() { ::close(m_releaseFd); }
+    ~FakeLoginService()
+    {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_stopping = true;
+        }
+        m_answerReady.wakeAll();
+        if (m_sdkThread.joinable())
+            m_sdkThread.join();
+        ::close(m_releaseFd);
+    }
 
     void addDevice(quint32 id, const QString& title, const char* address, Script script = {}, int testedPort = -1)
     {
@@ -87,20 +102,74 @@ public:
             dev = *found;
     }
 
-    int DeviceLoginTested(quint32 id, const char* answered, const QLoginCancel& cancel) override
+    int BeginLoginTested(quint32 id, const char* answered, fLoginResultCallBack onResult, uintptr_t user,
+                         int32_t& request) override
+    {
+        QMutexLocker locker(&m_mutex);
+        m_attempts.append(Attempt{id, answered ? QByteArray(answered) : QByteArray("-"), m_clock.elapsed()});
+        if (!m_devices.contains(id))
+            return -1;
+        QDevInfo& dev = m_devices[id];
+        if (dev.nLoginState == 1)
+            return 0;
+        if (dev.nLoginType != 2 && !answered) {
+            dev.nLastError = 9;
+            return -2;
+        }
+        Script& script = m_scripts[id];
+        SdkAnswer sdk;
+        sdk.request = request = ++m_lastRequest;
+        sdk.deviceId = id;
+        sdk.onResult = onResult;
+        sdk.user = user;
+        sdk.held = script.holdAnswer;
+        if (script.failuresBeforeSuccess != 0) {
+            if (script.failuresBeforeSuccess > 0)
+                --script.failuresBeforeSuccess;
+            sdk.answer.error = int32_t(script.errorCode);
+        } else {
+            sdk.answer.handle = 7000 + int(id);
+        }
+        m_maxOfOneDevice = std::max(m_maxOfOneDevice, ++m_inProgress[id]);
+        m_sdkAnswers.append(sdk);
+        if (!m_sdkThread.joinable())
+            m_sdkThread = std::thread([this] { DeliverAnswers(); });
+        m_answerReady.wakeAll();
+        return kLoginStarted;
+    }
+
+    bool CancelLogin(int32_t request) override
+    {
+        QMutexLocker locker(&m_mutex);
+        while (m_delivering == request)
+            m_delivered.wait(&m_mutex);
+        for (qsizetype k = 0; k < m_sdkAnswers.size(); ++k) {
+            if (m_sdkAnswers[k].request == request) {
+                --m_inProgress[m_sdkAnswers[k].deviceId];
+                m_sdkAnswers.removeAt(k);
+                m_cancelled.fetch_add(1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int CompleteLoginTested(quint32 id, const QSdkLoginAnswer& answer, const QLoginCancel& cancel) override
     {
         Script script;
         {
             QMutexLocker locker(&m_mutex);
-            m_attempts.append(Attempt{id, answered ? QByteArray(answered) : QByteArray("-"), m_clock.elapsed()});
             script = m_scripts.value(id);
-            m_maxOfOneDevice = std::max(m_maxOfOneDevice, ++m_running[id]);
-            m_maxRunning = std::max(m_maxRunning, ++m_runningAll);
+            if (answer.handle != 0) {
+                m_completed.append(id);
+                m_maxCompleting = std::max(m_maxCompleting, ++m_completing);
+            }
         }
-        const int result = Login(id, answered, script, cancel);
+        const int result = Complete(id, answer, script, cancel);
         QMutexLocker locker(&m_mutex);
-        --m_running[id];
-        --m_runningAll;
+        --m_inProgress[id];
+        if (answer.handle != 0)
+            --m_completing;
         return result;
     }
 
@@ -126,41 +195,102 @@ public:
         return ids;
     }
     int attemptsOf(quint32 id) { return int(attemptIds().count(id)); }
-    int running()
+    // Accepted logins whose queries are running, and their order.
+    int completing()
     {
         QMutexLocker locker(&m_mutex);
-        return m_runningAll;
+        return m_completing;
     }
-    int maxRunning()
+    int maxCompleting()
     {
         QMutexLocker locker(&m_mutex);
-        return m_maxRunning;
+        return m_maxCompleting;
+    }
+    QList<quint32> completedIds()
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_completed;
+    }
+    // Logins whose SDK answer is held.
+    int awaitingAnswers()
+    {
+        QMutexLocker locker(&m_mutex);
+        return int(std::count_if(m_sdkAnswers.cbegin(), m_sdkAnswers.cend(),
+                                 [](const SdkAnswer& sdk) { return sdk.held; }));
     }
     int maxOfOneDevice()
     {
         QMutexLocker locker(&m_mutex);
         return m_maxOfOneDevice;
     }
+    // Logins given up: an answer cancelled, queries ended by the cancel, an accepted login logged out.
     int cancelledLogins() const { return m_cancelled.load(); }
 
-    void releaseLogin(int count = 1)
+    void releaseAnswers(int count = 1)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_answerCredits += count;
+        m_answerReady.wakeAll();
+    }
+    void releaseQueries(int count = 1)
     {
         const uint64_t n = uint64_t(count);
         QCOMPARE(::write(m_releaseFd, &n, sizeof n), ssize_t(sizeof n));
     }
 
 private:
-    int Login(quint32 id, const char* answered, const Script& script, const QLoginCancel& cancel)
+    struct SdkAnswer
     {
-        if (script.block) {
+        int32_t request = 0;
+        quint32 deviceId = 0;
+        QSdkLoginAnswer answer;
+        fLoginResultCallBack onResult = nullptr;
+        uintptr_t user = 0;
+        bool held = false;
+    };
+
+    // The SDK's login thread: answers in the order begun, a held one once a release allows it.
+    void DeliverAnswers()
+    {
+        QMutexLocker locker(&m_mutex);
+        while (!m_stopping) {
+            qsizetype next = -1;
+            for (qsizetype k = 0; k < m_sdkAnswers.size() && next < 0; ++k) {
+                if (!m_sdkAnswers[k].held || m_answerCredits > 0)
+                    next = k;
+            }
+            if (next < 0) {
+                m_answerReady.wait(&m_mutex);
+                continue;
+            }
+            const SdkAnswer sdk = m_sdkAnswers.takeAt(next);
+            if (sdk.held)
+                --m_answerCredits;
+            m_delivering = sdk.request;
+            locker.unlock();
+            NET_LOGIN_REPLY reply = sdk.answer.reply;
+            sdk.onResult(sdk.request, sdk.answer.handle, sdk.answer.error, 0, sdk.answer.handle ? &reply : nullptr,
+                         sdk.user);
+            locker.relock();
+            m_delivering = 0;
+            m_delivered.wakeAll();
+        }
+    }
+
+    int Complete(quint32 id, const QSdkLoginAnswer& answer, const Script& script, const QLoginCancel& cancel)
+    {
+        if (answer.handle != 0 && script.holdQueries && !cancel.IsCancelled()) {
             pollfd wake[2] = {{m_releaseFd, POLLIN, 0}, {cancel.Fd(), POLLIN, 0}};
             ::poll(wake, 2, 30000);
-            if (wake[1].revents != 0) {
-                m_cancelled.fetch_add(1);
-                return -3;
+            if (wake[1].revents == 0) {
+                uint64_t one = 0;
+                [[maybe_unused]] const ssize_t taken = ::read(m_releaseFd, &one, sizeof one);
             }
-            uint64_t one = 0;
-            [[maybe_unused]] const ssize_t taken = ::read(m_releaseFd, &one, sizeof one);
+        }
+        if (cancel.IsCancelled()) {
+            if (answer.handle != 0)
+                m_cancelled.fetch_add(1);
+            return -3;
         }
         QMutexLocker locker(&m_mutex);
         if (script.deleteDuringLogin) {
@@ -170,31 +300,33 @@ private:
         if (!m_devices.contains(id))
             return -1;
         QDevInfo& dev = m_devices[id];
-        if (dev.nLoginType != 2 && !answered) {
-            dev.nLastError = 9;
-            return -2;
-        }
-        Script& live = m_scripts[id];
-        if (live.failuresBeforeSuccess != 0) {
-            if (live.failuresBeforeSuccess > 0)
-                --live.failuresBeforeSuccess;
-            dev.nLastError = live.errorCode;
+        if (answer.handle == 0) {
+            dev.nLastError = uint32_t(answer.error);
             return -1;
         }
         dev.nLoginState = 1;
-        dev.lLoginHandle = 7000 + int(id);
+        dev.lLoginHandle = answer.handle;
         return 0;
     }
 
     QMutex m_mutex;
+    QWaitCondition m_answerReady;
+    QWaitCondition m_delivered;
     QElapsedTimer m_clock;
     QMap<quint32, QDevInfo> m_devices;
     QMap<quint32, Script> m_scripts;
     QList<Attempt> m_attempts;
-    QMap<quint32, int> m_running;
-    int m_runningAll = 0;
-    int m_maxRunning = 0;
+    QList<SdkAnswer> m_sdkAnswers;
+    QList<quint32> m_completed;
+    QMap<quint32, int> m_inProgress;
+    int m_completing = 0;
+    int m_maxCompleting = 0;
     int m_maxOfOneDevice = 0;
+    int m_answerCredits = 0;
+    int32_t m_lastRequest = 0;
+    int32_t m_delivering = 0;
+    bool m_stopping = false;
+    std::thread m_sdkThread;
     int m_releaseFd;
     std::atomic<int> m_cancelled{0};
 };
@@ -468,23 +600,23 @@ private slots:
     }
 
     // A device queued again while its login runs waits for it: its entries are served in order,
-    // one at a time, whatever the pool has free.
+    // one at a time, whatever else is under way.
     void oneDeviceNeverLogsInTwiceAtOnce()
     {
         FakeLoginService::Script slowFirstFailure;
-        slowFirstFailure.block = true;
+        slowFirstFailure.holdAnswer = true;
         slowFirstFailure.failuresBeforeSuccess = 1;
         m_service->addDevice(kA, QStringLiteral("A"), "10.0.0.1", slowFirstFailure);
         makeQueue(4);
         m_queue->SetRetryInterval(10);
         m_queue->StartDevLoginThread();
         queueLogin(kA);
-        QTRY_COMPARE(m_service->running(), 1);
+        QTRY_COMPARE(m_service->awaitingAnswers(), 1);
         queueRelogin(kA);
         queueLogin(kA);
-        drain(); // a login queued behind A's entries ran on a free thread; A's waited
+        drain(); // a login queued behind A's entries was served meanwhile; A's waited
         QCOMPARE(m_service->attemptsOf(kA), 1);
-        m_service->releaseLogin(3);
+        m_service->releaseAnswers(3);
         QTRY_VERIFY(m_service->loggedIn(kA));
         QTRY_COMPARE(deviceNotices().size(), 2); // the first, failed; the second, logged in
         QCOMPARE(deviceNotices().at(0).text, QStringLiteral("Login Faild!\nA(Password is wrong!)"));
@@ -492,51 +624,59 @@ private slots:
         QCOMPARE(m_service->maxOfOneDevice(), 1);
     }
 
-    void poolBoundsTheLoginsAtOnce()
+    // Logins that wait for their devices' answers wait together; only the queries after a login the
+    // device accepted take one of the pool's threads.
+    void poolBoundsOnlyTheQueriesAtOnce()
     {
-        FakeLoginService::Script slow;
-        slow.block = true;
+        FakeLoginService::Script slowQueries;
+        slowQueries.holdQueries = true;
+        FakeLoginService::Script silent;
+        silent.holdAnswer = true;
         makeQueue(3);
         m_queue->StartDevLoginThread();
         for (quint32 id = 2001; id <= 2010; ++id) {
-            m_service->addDevice(id, QStringLiteral("D%1").arg(id), "10.0.1.1", slow);
+            m_service->addDevice(id, QStringLiteral("D%1").arg(id), "10.0.1.1", slowQueries);
             queueRelogin(id);
         }
-        QTRY_COMPARE(m_service->running(), 3);
-        QCOMPARE(m_service->attempts().size(), 3);
-        m_service->releaseLogin(10);
+        for (quint32 id = 2101; id <= 2120; ++id) {
+            m_service->addDevice(id, QStringLiteral("S%1").arg(id), "10.0.1.2", silent);
+            queueRelogin(id);
+        }
+        QTRY_COMPARE(m_service->completing(), 3);
+        QTRY_COMPARE(m_service->attempts().size(), 30); // every login begun, none waiting for another
+        QCOMPARE(m_service->awaitingAnswers(), 20);
+        m_service->releaseQueries(10);
         for (quint32 id = 2001; id <= 2010; ++id)
             QTRY_VERIFY(m_service->loggedIn(id));
-        // Over the whole run, however the logins were timed: an unbounded pool starts all ten at once.
-        QCOMPARE(m_service->maxRunning(), 3);
+        // Over the whole run, however the logins were timed: an unbounded pool runs all ten at once.
+        QCOMPARE(m_service->maxCompleting(), 3);
     }
 
     void operatorLoginsGoAheadOfWaitingRelogins()
     {
         FakeLoginService::Script slow;
-        slow.block = true;
+        slow.holdQueries = true;
         m_queue->StartDevLoginThread();
         for (quint32 id = 2001; id <= 2004; ++id) {
             m_service->addDevice(id, QStringLiteral("R%1").arg(id), "10.0.1.1", slow);
             queueRelogin(id);
         }
-        QTRY_COMPARE(m_service->running(), 1);
+        QTRY_COMPARE(m_service->completing(), 1);
+        QTRY_COMPARE(m_service->attempts().size(), 4);
         LoopbackSocket refusing(-1);
         m_service->addDevice(kA, QStringLiteral("A"), "10.0.0.1", slow);
         m_service->addDevice(kB, QStringLiteral("B"), "127.0.0.1", {}, refusing.port());
         queueLogin(kA);
         queueLogin(kB);
-        // B's failed test is noted once the scheduler has handed A's login on.
-        QTRY_COMPARE(m_service->attemptsOf(kB), 1);
-        m_service->releaseLogin(5);
+        QTRY_COMPARE(m_service->attemptsOf(kA), 1);
+        QTRY_COMPARE(m_service->attemptsOf(kB), 1); // its failed test
+        m_service->releaseQueries(5);
         QTRY_VERIFY(m_service->loggedIn(kA) && m_service->loggedIn(2004));
-        QList<quint32> order = m_service->attemptIds();
-        order.removeAll(kB);
-        QCOMPARE(order, (QList<quint32>{2001, kA, 2002, 2003, 2004}));
+        QCOMPARE(m_service->completedIds(), (QList<quint32>{2001, kA, 2002, 2003, 2004}));
     }
 
     // Real sockets: a device whose connection attempts are dropped is tested while the others are
-    // tested and logged in, and one that accepts but keeps its login waiting holds only its own slot.
+    // tested and logged in, and devices that accept but never answer their logins hold nothing.
     void silentAndDroppingDevicesHoldNoOthers()
     {
         LoopbackSocket dropping(0);
@@ -544,14 +684,16 @@ private slots:
         LoopbackSocket refusing(-1);
         LoopbackSocket answering(64);
         FakeLoginService::Script silent;
-        silent.block = true;
+        silent.holdAnswer = true;
         m_service->addDevice(kA, QStringLiteral("Dropping"), "127.0.0.1", {}, dropping.port());
-        m_service->addDevice(kB, QStringLiteral("Silent"), "127.0.0.1", silent, answering.port());
         m_service->addDevice(kC, QStringLiteral("Refusing"), "127.0.0.1", {}, refusing.port());
-        makeQueue(2);
+        makeQueue(1);
         m_queue->SetReachabilityWait(60000);
         queueLogin(kA);
-        queueLogin(kB);
+        for (quint32 id = 3101; id <= 3110; ++id) {
+            m_service->addDevice(id, QStringLiteral("Silent"), "127.0.0.1", silent, answering.port());
+            queueLogin(id);
+        }
         queueLogin(kC);
         for (quint32 id = 3001; id <= 3005; ++id) {
             m_service->addDevice(id, QStringLiteral("Good"), "127.0.0.1", {}, answering.port());
@@ -563,42 +705,53 @@ private slots:
         QTRY_COMPARE(deviceNotices().size(), 1);
         QCOMPARE(deviceNotices().front().text, QStringLiteral("Login Faild!\nRefusing(Host is not find!)"));
         QCOMPARE(m_service->attemptsOf(kA), 0); // still under test
-        QCOMPARE(m_service->running(), 1);      // the silent one
+        QCOMPARE(m_service->awaitingAnswers(), 10);
         for (const Attempt& attempt : m_service->attempts()) {
             if (attempt.id != kC)
                 QCOMPARE(attempt.answered, QByteArray("127.0.0.1"));
         }
     }
 
-    // Stopping ends a login in progress through its cancel and abandons a test in progress; nothing
-    // more is tried or shown.
+    // Stopping gives up what is in progress: a login waiting for its answer, a test, the queries of an
+    // accepted login and one the pool had not come to (logged out again); nothing more is tried or shown.
     void stopCancelsWhatIsInProgress()
     {
         LoopbackSocket dropping(0);
         dropping.fillQueue();
         FakeLoginService::Script silent;
-        silent.block = true;
+        silent.holdAnswer = true;
+        FakeLoginService::Script slowQueries;
+        slowQueries.holdQueries = true;
         FakeLoginService::Script refused;
         refused.failuresBeforeSuccess = -1;
+        constexpr quint32 kD = 1004;
+        constexpr quint32 kE = 1005;
         m_service->addDevice(kA, QStringLiteral("Silent"), "10.0.0.1", silent);
         m_service->addDevice(kB, QStringLiteral("Dropping"), "127.0.0.1", {}, dropping.port());
         m_service->addDevice(kC, QStringLiteral("Refused"), "10.0.0.3", refused);
-        makeQueue(2);
+        m_service->addDevice(kD, QStringLiteral("Slow"), "10.0.0.4", slowQueries);
+        m_service->addDevice(kE, QStringLiteral("Behind"), "10.0.0.5", slowQueries);
+        makeQueue(1);
         m_queue->SetReachabilityWait(kLongWaitMs);
         m_queue->SetRetryInterval(kLongWaitMs);
         m_queue->StartDevLoginThread();
         queueLogin(kA);
         queueLogin(kB);
         queueRelogin(kC);
+        queueLogin(kD);
+        QTRY_COMPARE(m_service->completing(), 1);
+        queueLogin(kE);
+        QTRY_COMPARE(m_service->attemptsOf(kE), 1);
         QTRY_COMPARE(m_service->attemptsOf(kC), 1);
-        QTRY_COMPARE(m_service->running(), 1);
+        QTRY_COMPARE(m_service->awaitingAnswers(), 1);
         QElapsedTimer stopping;
         stopping.start();
-        m_queue->Stop(); // would wait for the blocked login (30 s) or the test (a minute) without a cancel
+        m_queue->Stop(); // would wait for the queries (30 s) or the test (a minute) without a cancel
         QVERIFY2(stopping.elapsed() < kPromptMs, qPrintable(QString::number(stopping.elapsed())));
-        QCOMPARE(m_service->cancelledLogins(), 1);
-        QCOMPARE(m_service->running(), 0);
+        QCOMPARE(m_service->cancelledLogins(), 3); // A's answer, D's queries, E's login
+        QCOMPARE(m_service->completing(), 0);
         QCOMPARE(m_service->attemptsOf(kB), 0);
+        QVERIFY(!m_service->loggedIn(kD) && !m_service->loggedIn(kE));
         QVERIFY(deviceNotices().isEmpty());
         // Stopped for good: the entry is dropped and no thread starts again.
         queueLogin(kC);

@@ -1,6 +1,7 @@
 #include "FakeNetSdk.h"
 #include "QDeviceManager.h"
 #include "QLoginCancel.h"
+#include "QSdkLoginAnswer.h"
 #include "Utf8Field.h"
 
 #include "LogicMessages.h"
@@ -9,6 +10,7 @@
 #include "QCommon.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QTest>
 
 namespace Sdk = FakeNetSdk;
@@ -28,6 +30,23 @@ QList<Posted> posted()
 }
 
 using Listener = LoopbackListener;
+
+// The SDK's answer to a login begun without waiting, as its callback brought it.
+struct TestedAnswer
+{
+    QSdkLoginAnswer answer;
+    QSemaphore came;
+
+    static void store(int32_t, int32_t handle, int32_t error, uint32_t, NET_LOGIN_REPLY* reply, uintptr_t user)
+    {
+        auto* self = reinterpret_cast<TestedAnswer*>(user);
+        self->answer.handle = handle;
+        self->answer.error = error;
+        if (reply)
+            self->answer.reply = *reply;
+        self->came.release();
+    }
+};
 
 // The arguments after the login handle.
 std::vector<int64_t> argsOf(const std::string& function, int index = 0)
@@ -57,6 +76,20 @@ private:
         dev.nPort = m_listener->port();
         dev.nLoginType = loginType;
         QCOMPARE(m_devices->AddDevice(dev), 0);
+    }
+
+    // The queue's login of the device: begun, its answer awaited from the SDK's thread, completed.
+    int testedLogin(const char* answered, const QLoginCancel& cancel)
+    {
+        TestedAnswer answer;
+        qint32 request = 0;
+        const int begun =
+            m_devices->BeginLoginTested(kDev, answered, &TestedAnswer::store, uintptr_t(&answer), request);
+        if (begun != kLoginStarted)
+            return begun;
+        if (!answer.came.tryAcquire(1, 10000))
+            return -100;
+        return m_devices->CompleteLoginTested(kDev, answer.answer, cancel);
     }
 
     // The device that a device message of handle reaches; 0 when none.
@@ -528,25 +561,37 @@ private slots:
         QCOMPARE(Sdk::count("CLIENT_StartListen") + Sdk::count("CLIENT_StartListenEx"), 0);
     }
 
-    // The queue's login: the address its own test found, handed to the SDK with the cancel descriptor;
-    // no test of its own.
+    // The queue's login in its two halves: begun with the address its own test found, without a test of
+    // its own, and completed with the SDK's answer.
     void testedLoginUsesTheAnsweredAddress()
     {
         addDevice("no-such-host.invalid");
         scriptAnsweringDevice();
         QLoginCancel cancel;
-        QCOMPARE(m_devices->DeviceLoginTested(kDev, "127.0.0.7", cancel), 0);
+        QCOMPARE(testedLogin("127.0.0.7", cancel), 0);
         QCOMPARE(record().lLoginHandle, kHandle);
-        const std::vector<Sdk::Call> logins = Sdk::calls("CLIENT_LoginExWithCancel");
+        const std::vector<Sdk::Call> logins = Sdk::calls("CLIENT_StartLoginEx");
         QCOMPARE(logins.size(), size_t(1));
         QCOMPARE(logins[0].texts[0], std::string("127.0.0.7"));
-        QCOMPARE(logins[0].args[3], int64_t(cancel.Fd()));
         QCOMPARE(Sdk::count("CLIENT_LoginEx"), 0);
 
         QCOMPARE(m_devices->DeviceLogoff(kDev), 0);
-        QCOMPARE(m_devices->DeviceLoginTested(kDev, nullptr, cancel), -2);
+        qint32 request = 0;
+        QCOMPARE(m_devices->BeginLoginTested(kDev, nullptr, &TestedAnswer::store, 0, request), -2);
         QCOMPARE(record().nLastError, 9u);
-        QCOMPARE(Sdk::count("CLIENT_LoginExWithCancel"), 1);
+        QCOMPARE(Sdk::count("CLIENT_StartLoginEx"), 1);
+    }
+
+    void testedLoginStoresTheSdksRefusal()
+    {
+        addDevice();
+        Sdk::LoginAnswer refused;
+        refused.error = KELM_LOGIN_ERROR_PASSWORD;
+        Sdk::queueLogin(refused);
+        QLoginCancel cancel;
+        QCOMPARE(testedLogin("127.0.0.1", cancel), -1);
+        QCOMPARE(record().nLastError, quint32(KELM_LOGIN_ERROR_PASSWORD));
+        QCOMPARE(m_devices->GetDevLastErrorInfo(kDev), QStringLiteral("Password is wrong!"));
     }
 
     // A cancel at any step leaves the device logged off with its login ended, no error stored and no
@@ -557,8 +602,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("logouts");
         QTest::addColumn<bool>("announced");
-        QTest::newRow("before") << QString() << 0 << 0 << false;
-        QTest::newRow("login") << "CLIENT_LoginExWithCancel" << 0 << 0 << false;
+        QTest::newRow("refused login") << QString() << 0 << 0 << false;
+        QTest::newRow("login") << "CLIENT_StartLoginEx" << 0 << 1 << false;
         QTest::newRow("channel names") << "CLIENT_QueryChannelName" << 0 << 1 << false;
         QTest::newRow("capabilities") << "CLIENT_QueryDevState" << 17 << 1 << true;
         QTest::newRow("message version") << "CLIENT_QueryDevState" << 8 << 1 << true;
@@ -572,16 +617,20 @@ private slots:
         QFETCH(int, logouts);
         QFETCH(bool, announced);
         addDevice();
-        scriptAnsweringDevice();
         QLoginCancel cancel;
-        if (during.isEmpty())
-            cancel.Cancel();
-        else
+        if (during.isEmpty()) {
+            Sdk::LoginAnswer refused;
+            refused.error = KELM_LOGIN_ERROR_TIMEOUT;
+            Sdk::queueLogin(refused);
+            Sdk::onCall("CLIENT_StartLoginEx", [&] { cancel.Cancel(); });
+        } else {
+            scriptAnsweringDevice();
             Sdk::onCall(during.toStdString(), [&](const Sdk::Call& call) {
                 if (kind == 0 || call.args.at(1) == kind)
                     cancel.Cancel();
             });
-        QCOMPARE(m_devices->DeviceLoginTested(kDev, "127.0.0.1", cancel), -3);
+        }
+        QCOMPARE(testedLogin("127.0.0.1", cancel), -3);
         QCOMPARE(record().nLoginState, 0);
         QCOMPARE(record().lLoginHandle, 0);
         QCOMPARE(record().nLastError, 0u);

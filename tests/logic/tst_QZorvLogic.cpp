@@ -404,7 +404,7 @@ private slots:
         Sdk::queueLogin(Sdk::loggedIn(31, 20, 1));
         QSemaphore entered;
         QSemaphore release;
-        Sdk::onCall("CLIENT_LoginExWithCancel", [&] {
+        Sdk::onCall("CLIENT_QueryChannelName", [&] {
             entered.release();
             release.acquire();
         });
