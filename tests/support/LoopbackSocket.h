@@ -37,6 +37,7 @@ public:
     }
 
     int port() const { return m_port; }
+    int fd() const { return m_fd; }
     // False when the port asked for was taken (by another process on the machine, say).
     bool bound() const { return m_bound; }
 
