@@ -35,15 +35,12 @@ std::unique_ptr<WireSocket> openStreamConnection(const std::string& address, int
     return nullptr;
 }
 
-Expected readExpected(WireSocket& socket, uint16_t type, uint32_t seq, int64_t deadlineMs, Message& message,
-                      int cancelFd)
+Expected readExpected(WireSocket& socket, uint16_t type, uint32_t seq, int64_t deadlineMs, Message& message)
 {
     const int64_t left = deadlineMs - monotonicMs();
-    const WireSocket::ReadResult r = socket.read(message, left > 0 ? static_cast<int>(left) : 0, cancelFd);
+    const WireSocket::ReadResult r = socket.read(message, left > 0 ? static_cast<int>(left) : 0);
     if (r == WireSocket::ReadResult::Timeout)
         return Expected::Timeout;
-    if (r == WireSocket::ReadResult::Cancelled)
-        return Expected::Cancelled;
     return r == WireSocket::ReadResult::Message && message.type == type && message.seq == seq ? Expected::Ok
                                                                                              : Expected::Wrong;
 }

@@ -11,13 +11,13 @@ namespace kelmsdk {
 // The sequence number of the first request on a new connection (login or stream opening).
 constexpr uint32_t kOpeningSeq = 1;
 
-enum class Expected { Ok, Timeout, Wrong, Cancelled };
+enum class Expected { Ok, Timeout, Wrong };
 
 // Reads the one message that must come next on a connection being opened, until deadlineMs (of
 // kelmwire::monotonicMs()): Ok when it has that type and sequence number, Timeout when nothing came in
-// time, Cancelled when cancelFd (unless -1) became readable first, Wrong for anything else.
+// time, Wrong for anything else.
 Expected readExpected(kelmwire::WireSocket& socket, uint16_t type, uint32_t seq, int64_t deadlineMs,
-                      kelmwire::Message& message, int cancelFd = -1);
+                      kelmwire::Message& message);
 
 // Opens a stream connection of a login: connects, takes the device's hello and sends the opening
 // request, all within the wait time; the reply is left for the caller. Null (with the last error set) on failure.

@@ -48,19 +48,17 @@ WireSocket::ConnectResult failureOf(int error)
                                  : WireSocket::ConnectResult::Failed;
 }
 
-int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::ConnectResult* result, int cancelFd)
+int connectOnce(const sockaddr_in& address, int timeoutMs, WireSocket::ConnectResult* result)
 {
     const int fd = WireSocket::beginConnect(address, result);
     if (fd < 0 || *result == WireSocket::ConnectResult::Connected)
         return fd;
-    pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+    pollfd p{fd, POLLOUT, 0};
     int rc;
     do {
-        rc = ::poll(p, cancelFd >= 0 ? 2 : 1, timeoutMs);
+        rc = ::poll(&p, 1, timeoutMs);
     } while (rc < 0 && errno == EINTR);
-    if (rc > 0 && p[1].revents != 0)
-        *result = WireSocket::ConnectResult::Cancelled;
-    else if (rc == 0)
+    if (rc == 0)
         *result = WireSocket::ConnectResult::TimedOut;
     else
         *result = rc < 0 ? WireSocket::ConnectResult::Failed : WireSocket::connectOutcome(fd);
@@ -119,16 +117,15 @@ WireSocket::ConnectResult WireSocket::connectOutcome(int fd)
     return error == 0 ? ConnectResult::Connected : failureOf(error);
 }
 
-int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result,
-                          int cancelFd)
+int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result)
 {
     *result = ConnectResult::Failed;
     sockaddr_in address{};
     if (!resolve(host, port, address))
         return -1;
     for (int attempt = 0; attempt < (attempts > 0 ? attempts : 1); ++attempt) {
-        const int fd = connectOnce(address, timeoutMs, result, cancelFd);
-        if (fd >= 0 || *result == ConnectResult::Cancelled)
+        const int fd = connectOnce(address, timeoutMs, result);
+        if (fd >= 0)
             return fd;
     }
     return -1;
@@ -157,7 +154,7 @@ WireSocket::ReadResult WireSocket::readAvailable(Message& out)
     }
 }
 
-WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelFd)
+WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs)
 {
     const int64_t deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
     for (;;) {
@@ -171,14 +168,10 @@ WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs, int cancelF
                 return ReadResult::Timeout;
             wait = static_cast<int>(left);
         }
-        pollfd p[2] = {{m_fd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
-        const int rc = ::poll(p, cancelFd >= 0 ? 2 : 1, wait);
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc < 0)
+        pollfd p{m_fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, wait);
+        if (rc < 0 && errno != EINTR)
             return ReadResult::Closed;
-        if (rc > 0 && p[1].revents != 0)
-            return ReadResult::Cancelled;
     }
 }
 

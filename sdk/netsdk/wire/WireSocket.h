@@ -18,18 +18,16 @@ namespace kelmwire {
 class WireSocket
 {
 public:
-    enum class ReadResult { Message, Timeout, Closed, Malformed, Cancelled };
-    enum class ConnectResult { Connected, InProgress, Refused, TimedOut, Failed, Cancelled };
+    enum class ReadResult { Message, Timeout, Closed, Malformed };
+    enum class ConnectResult { Connected, InProgress, Refused, TimedOut, Failed };
 
     explicit WireSocket(int fd, uint32_t maxPayload = kMaxPayload);
     ~WireSocket();
     WireSocket(const WireSocket&) = delete;
     WireSocket& operator=(const WireSocket&) = delete;
 
-    // Connects to an IPv4 address or host name; -1 on failure with the reason in *result. The wait ends
-    // (Cancelled) as soon as cancelFd, when not -1, is readable.
-    static int connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result,
-                         int cancelFd = -1);
+    // Connects to an IPv4 address or host name; -1 on failure with the reason in *result.
+    static int connectTo(const std::string& host, int port, int timeoutMs, int attempts, ConnectResult* result);
     // The first IPv4 address of host (a dotted address or a name, which may wait for the resolver) with
     // port; false when there is none or the port is out of range.
     static bool resolve(const std::string& host, int port, sockaddr_in& out);
@@ -39,9 +37,8 @@ public:
     // The outcome of a begun connect once its descriptor is writable: Connected, Refused, TimedOut or Failed.
     static ConnectResult connectOutcome(int fd);
 
-    // Waits at most timeoutMs (-1 for ever) for the next whole message; Cancelled once cancelFd, when
-    // not -1, is readable.
-    ReadResult read(Message& out, int timeoutMs, int cancelFd = -1);
+    // Waits at most timeoutMs (-1 for ever) for the next whole message.
+    ReadResult read(Message& out, int timeoutMs);
     // The next whole message among the bytes that have arrived, without waiting: Timeout when none has yet.
     ReadResult readAvailable(Message& out);
     bool write(uint16_t type, uint32_t seq, const std::vector<uint8_t>& payload, int timeoutMs);
