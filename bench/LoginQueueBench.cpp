@@ -1,18 +1,19 @@
 // The login queue with many devices, through the logic and the real network SDK: how long until every
-// one of 1000 devices that do not answer was tried once, until 1000 devsim devices are all logged in,
-// and how long stopping takes with logins in progress.
+// one of 1000 devices that do not answer was tried once, how soon the operator's login of a good device
+// goes through while 1000 logins wait for devices that never answer, how long stopping takes with them
+// in progress, and until 1000 devsim devices are all logged in.
 //
-//   bench_login_queue [--devices 1000] [--silent 64] [--pool 8] [--devsim PATH]
+//   bench_login_queue [--devices 1000] [--pool 8] [--devsim PATH]
 //
 // Devices that do not answer are loopback listeners of the bench's own: "dropping" ones have a full
 // accept queue, so connection attempts get no answer and the reachability test waits its 10 s;
-// "silent" ones accept and never speak, so the test passes and the SDK login waits its 5 s on the pool.
+// "silent" ones accept into their queue and never speak, so the test passes and the SDK login waits its
+// 5 s.
 
 #include "DevsimProcess.h"
 #include "LoopbackSocket.h"
 #include "QAutoRun.h"
 #include "QLogicLoginService.h"
-#include "QLogicUse.h"
 #include "QSystemInfo.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
@@ -24,8 +25,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -92,6 +97,32 @@ qint64 WaitForAll(QZorvLogic& logic, const std::vector<quint32>& ids, const QEla
     return -1;
 }
 
+// Connections waiting in a listener's accept queue (for a listening socket the kernel reports it as the
+// unacknowledged count).
+int QueuedConnections(const LoopbackSocket& listener)
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    return ::getsockopt(listener.fd(), IPPROTO_TCP, TCP_INFO, &info, &length) == 0 ? int(info.tcpi_unacked) : -1;
+}
+
+// Milliseconds until every silent listener holds the queue's SDK login beside its reachability test's
+// connection: all those logins are in progress (or -1 after limitMs).
+qint64 WaitForLoginsInProgress(const Listeners& silent, qint64 limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    size_t next = 0;
+    while (clock.elapsed() < limitMs) {
+        while (next < silent.sockets.size() && QueuedConnections(*silent.sockets[next]) >= 2)
+            ++next;
+        if (next == silent.sockets.size())
+            return clock.elapsed();
+        QThread::msleep(5);
+    }
+    return -1;
+}
+
 void RemoveAll(QZorvLogic& logic, const std::vector<quint32>& ids)
 {
     for (quint32 id : ids) {
@@ -122,15 +153,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int devices = 1000;
-    int silent = 64;
     int pool = QSystemInfo::DefaultLoginPoolSize;
     QString devsim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("devsim"));
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--devices"))
             devices = qMax(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--silent"))
-            silent = qMax(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--pool"))
             pool = qMax(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--devsim"))
@@ -143,7 +171,7 @@ int main(int argc, char** argv)
     QSystemInfo::SetApplicationDir(appDir);
 
     auto logic = std::make_unique<QZorvLogic>();
-    logic->m_devManager.SetDeviceMaxCount(unsigned(2 * devices + silent));
+    logic->m_devManager.SetDeviceMaxCount(unsigned(3 * devices + 1));
     std::printf("login queue, pool of %d, %d devices\n", pool, devices);
 
     {
@@ -155,54 +183,74 @@ int main(int argc, char** argv)
                     static_cast<long long>(tried));
     }
     {
-        Listeners quiet;
-        for (int k = 0; k < silent; ++k)
-            quiet.add(false);
-        const qint64 tried = TimeUntilAllTried(*logic, quiet.records, pool, 3);
-        std::printf("%d silent devices (accept, never answer), every one tried once after: %lld ms "
-                    "(bound: %d / pool x the SDK's 5000 ms wait = %d ms)\n",
-                    silent, static_cast<long long>(tried), silent, (silent + pool - 1) / pool * 5000);
-    }
-    {
-        Listeners mixed;
+        Listeners silent;
         for (int k = 0; k < devices; ++k)
-            mixed.add(k % 2 == 0);
+            silent.add(false);
+        const qint64 tried = TimeUntilAllTried(*logic, silent.records, pool, 3);
+        std::printf("%d silent devices (accept, never answer), every one tried once after: %lld ms "
+                    "(target: under 15000 ms; the SDK's wait is 5000 ms)\n",
+                    devices, static_cast<long long>(tried));
+    }
+
+    QString config;
+    for (int k = 0; k < devices; ++k)
+        config += QStringLiteral("[d%1]\nport=0\nusers=admin:admin\ntypeCode=1\nchannels=1\nalarmInputs=0\n"
+                                 "alarmOutputs=0\nsize=qcif\nfps=1\nloopSeconds=1\nrecordDays=0\n").arg(k);
+    DevsimProcess sim;
+    if (!sim.start(config)) {
+        std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    std::vector<QDevInfo> answering;
+    for (int k = 0; k < devices; ++k)
+        answering.push_back(Device("answering", sim.port(QStringLiteral("d%1").arg(k))));
+    {
+        Listeners silent;
+        for (int k = 0; k < devices; ++k)
+            silent.add(false);
         auto queue = std::make_unique<QAutoRun>(QLogicLoginService::Instance(), pool);
         queue->StartDevLoginThread();
         std::vector<quint32> ids;
-        AddAndQueue(*logic, *queue, mixed.records, ids);
+        AddAndQueue(*logic, *queue, silent.records, ids);
+        const qint64 begun = WaitForLoginsInProgress(silent, 60000);
+        std::printf("%d silent devices' logins all in progress after: %lld ms\n", devices,
+                    static_cast<long long>(begun));
+
+        QDevInfo good = answering.front();
+        good.strTitle = QStringLiteral("operator's");
+        std::vector<quint32> goodIds;
         QElapsedTimer clock;
         clock.start();
-        while (QLogicUse::HeldCount() < pool && clock.elapsed() < 10000)
-            QThread::msleep(5);
-        const int inProgress = QLogicUse::HeldCount();
+        if (logic->m_devManager.AddDevice(good) == 0) {
+            goodIds.push_back(good.nDevId);
+            queue->AddLoginDeviceInfo(good);
+        }
+        const qint64 loggedIn = WaitForAll(*logic, goodIds, clock, 60000, [](const QDevInfo& dev) {
+            return dev.nLoginState == 1;
+        });
+        const int stillWaiting = int(std::count_if(silent.sockets.begin(), silent.sockets.end(), [](const auto& s) {
+            return QueuedConnections(*s) >= 2;
+        }));
+        std::printf("the operator's login of a good device while %d silent logins are in progress: %lld ms "
+                    "(target: under 1000 ms)\n",
+                    stillWaiting, static_cast<long long>(loggedIn));
+
         clock.restart();
         queue.reset();
-        std::printf("stop with %d logins and %d tests in progress: %lld ms (target: under 1000 ms)\n", inProgress,
-                    devices / 2, static_cast<long long>(clock.elapsed()));
+        std::printf("stop with %d silent logins in progress: %lld ms (target: under 1000 ms)\n", stillWaiting,
+                    static_cast<long long>(clock.elapsed()));
         RemoveAll(*logic, ids);
+        RemoveAll(*logic, goodIds);
     }
     {
-        QString config;
-        for (int k = 0; k < devices; ++k)
-            config += QStringLiteral("[d%1]\nport=0\nusers=admin:admin\ntypeCode=1\nchannels=1\nalarmInputs=0\n"
-                                     "alarmOutputs=0\nsize=qcif\nfps=1\nloopSeconds=1\nrecordDays=0\n").arg(k);
-        DevsimProcess sim;
-        if (!sim.start(config)) {
-            std::fprintf(stderr, "devsim: %s\n", qPrintable(sim.error()));
-            return 1;
-        }
-        std::vector<QDevInfo> records;
-        for (int k = 0; k < devices; ++k)
-            records.push_back(Device("answering", sim.port(QStringLiteral("d%1").arg(k))));
         QAutoRun queue(QLogicLoginService::Instance(), pool);
         queue.StartDevLoginThread();
         std::vector<quint32> ids;
         QElapsedTimer clock;
         clock.start();
-        AddAndQueue(*logic, queue, records, ids);
+        AddAndQueue(*logic, queue, answering, ids);
         const qint64 loggedIn = WaitForAll(*logic, ids, clock, 600000, [](const QDevInfo& dev) { return dev.nLoginState == 1; });
-        std::printf("%d answering devsim devices, all logged in after: %lld ms (target: under 10000 ms)\n", devices,
+        std::printf("%d answering devsim devices, all logged in after: %lld ms (target: under 5000 ms)\n", devices,
                     static_cast<long long>(loggedIn));
 
         // One of them refuses its logins for a while, then comes back: the queue retries it after its
@@ -224,8 +272,8 @@ int main(int argc, char** argv)
                     static_cast<long long>(again), QAutoRun::DefaultRetryIntervalMs);
         queue.Stop();
         RemoveAll(*logic, ids);
-        sim.stop();
     }
+    sim.stop();
     QElapsedTimer clock;
     clock.start();
     logic.reset();

@@ -38,8 +38,9 @@ public:
     static constexpr int DefaultDevMaxCount = 50;
     static constexpr int DevMaxCountLimit = 1000;
     static int BoundedDevMaxCount(int rawDevMaxCount);
-    // Logins the login queue runs at once: the raw LoginPoolSize bounded to 1..LoginPoolSizeLimit, a
-    // value below 1 giving DefaultLoginPoolSize.
+    // Logins whose queries after the SDK's login (names, capabilities, message form) the login queue runs
+    // at once: the raw LoginPoolSize bounded to 1..LoginPoolSizeLimit, a value below 1 giving
+    // DefaultLoginPoolSize. The SDK logins themselves all wait at once.
     static constexpr int DefaultLoginPoolSize = 8;
     static constexpr int LoginPoolSizeLimit = 64;
     static int BoundedLoginPoolSize(int rawLoginPoolSize);
