@@ -9,10 +9,11 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QTest>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -50,10 +51,10 @@ public:
     ~FakeLoginService()
     {
         {
-            QMutexLocker locker(&m_mutex);
+            std::unique_lock<std::mutex> locker(m_mutex);
             m_stopping = true;
         }
-        m_answerReady.wakeAll();
+        m_answerReady.notify_all();
         if (m_sdkThread.joinable())
             m_sdkThread.join();
         ::close(m_releaseFd);
@@ -61,7 +62,7 @@ public:
 
     void addDevice(quint32 id, const QString& title, const char* address, Script script = {}, int testedPort = -1)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         QDevInfo dev;
         dev.nDevId = id;
         dev.strTitle = title;
@@ -74,14 +75,14 @@ public:
 
     void setLoggedIn(quint32 id)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_devices[id].nLoginState = 1;
         m_devices[id].lLoginHandle = 7000 + int(id);
     }
 
     void deleteDevice(quint32 id)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_devices.remove(id);
     }
 
@@ -96,7 +97,7 @@ public:
 
     void GetDevice(quint32 id, QDevInfo& dev) override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         auto found = m_devices.constFind(id);
         if (found != m_devices.constEnd())
             dev = *found;
@@ -105,7 +106,7 @@ public:
     int BeginLoginTested(quint32 id, const char* answered, fLoginResultCallBack onResult, uintptr_t user,
                          int32_t& request) override
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_attempts.append(Attempt{id, answered ? QByteArray(answered) : QByteArray("-"), m_clock.elapsed()});
         if (!m_devices.contains(id))
             return -1;
@@ -134,15 +135,14 @@ public:
         m_sdkAnswers.append(sdk);
         if (!m_sdkThread.joinable())
             m_sdkThread = std::thread([this] { DeliverAnswers(); });
-        m_answerReady.wakeAll();
+        m_answerReady.notify_all();
         return kLoginStarted;
     }
 
     bool CancelLogin(int32_t request) override
     {
-        QMutexLocker locker(&m_mutex);
-        while (m_delivering == request)
-            m_delivered.wait(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
+        m_delivered.wait(locker, [&] { return m_delivering != request; });
         for (qsizetype k = 0; k < m_sdkAnswers.size(); ++k) {
             if (m_sdkAnswers[k].request == request) {
                 --m_inProgress[m_sdkAnswers[k].deviceId];
@@ -158,7 +158,7 @@ public:
     {
         Script script;
         {
-            QMutexLocker locker(&m_mutex);
+            std::unique_lock<std::mutex> locker(m_mutex);
             script = m_scripts.value(id);
             if (answer.handle != 0) {
                 m_completed.append(id);
@@ -166,7 +166,7 @@ public:
             }
         }
         const int result = Complete(id, answer, script, cancel);
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         --m_inProgress[id];
         if (answer.handle != 0)
             --m_completing;
@@ -184,7 +184,7 @@ public:
 
     QList<Attempt> attempts()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return QList<Attempt>(m_attempts.cbegin(), m_attempts.cend());
     }
     QList<quint32> attemptIds()
@@ -198,29 +198,29 @@ public:
     // Accepted logins whose queries are running, and their order.
     int completing()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return m_completing;
     }
     int maxCompleting()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return m_maxCompleting;
     }
     QList<quint32> completedIds()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return m_completed;
     }
     // Logins whose SDK answer is held.
     int awaitingAnswers()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return int(std::count_if(m_sdkAnswers.cbegin(), m_sdkAnswers.cend(),
                                  [](const SdkAnswer& sdk) { return sdk.held; }));
     }
     int maxOfOneDevice()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         return m_maxOfOneDevice;
     }
     // Logins given up: an answer cancelled, queries ended by the cancel, an accepted login logged out.
@@ -228,9 +228,9 @@ public:
 
     void releaseAnswers(int count = 1)
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         m_answerCredits += count;
-        m_answerReady.wakeAll();
+        m_answerReady.notify_all();
     }
     void releaseQueries(int count = 1)
     {
@@ -252,7 +252,7 @@ private:
     // The SDK's login thread: answers in the order begun, a held one once a release allows it.
     void DeliverAnswers()
     {
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         while (!m_stopping) {
             qsizetype next = -1;
             for (qsizetype k = 0; k < m_sdkAnswers.size() && next < 0; ++k) {
@@ -260,7 +260,7 @@ private:
                     next = k;
             }
             if (next < 0) {
-                m_answerReady.wait(&m_mutex);
+                m_answerReady.wait(locker);
                 continue;
             }
             const SdkAnswer sdk = m_sdkAnswers.takeAt(next);
@@ -271,9 +271,9 @@ private:
             NET_LOGIN_REPLY reply = sdk.answer.reply;
             sdk.onResult(sdk.request, sdk.answer.handle, sdk.answer.error, 0, sdk.answer.handle ? &reply : nullptr,
                          sdk.user);
-            locker.relock();
+            locker.lock();
             m_delivering = 0;
-            m_delivered.wakeAll();
+            m_delivered.notify_all();
         }
     }
 
@@ -292,7 +292,7 @@ private:
                 m_cancelled.fetch_add(1);
             return -3;
         }
-        QMutexLocker locker(&m_mutex);
+        std::unique_lock<std::mutex> locker(m_mutex);
         if (script.deleteDuringLogin) {
             m_devices.remove(id);
             return -1;
@@ -309,9 +309,9 @@ private:
         return 0;
     }
 
-    QMutex m_mutex;
-    QWaitCondition m_answerReady;
-    QWaitCondition m_delivered;
+    std::mutex m_mutex;
+    std::condition_variable m_answerReady;
+    std::condition_variable m_delivered;
     QElapsedTimer m_clock;
     QMap<quint32, QDevInfo> m_devices;
     QMap<quint32, Script> m_scripts;

@@ -10,8 +10,11 @@
 #include "QCommon.h"
 
 #include <QMutex>
-#include <QSemaphore>
 #include <QTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace Sdk = FakeNetSdk;
 
@@ -32,20 +35,36 @@ QList<Posted> posted()
 using Listener = LoopbackListener;
 
 // The SDK's answer to a login begun without waiting, as its callback brought it.
-struct TestedAnswer
+class TestedAnswer
 {
-    QSdkLoginAnswer answer;
-    QSemaphore came;
-
+public:
     static void store(int32_t, int32_t handle, int32_t error, uint32_t, NET_LOGIN_REPLY* reply, uintptr_t user)
     {
         auto* self = reinterpret_cast<TestedAnswer*>(user);
-        self->answer.handle = handle;
-        self->answer.error = error;
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_answer.handle = handle;
+        self->m_answer.error = error;
         if (reply)
-            self->answer.reply = *reply;
-        self->came.release();
+            self->m_answer.reply = *reply;
+        self->m_came = true;
+        self->m_changed.notify_all();
     }
+
+    // False when it did not come within timeoutMs.
+    bool wait(QSdkLoginAnswer& answer, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_came; }))
+            return false;
+        answer = m_answer;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QSdkLoginAnswer m_answer;
+    bool m_came = false;
 };
 
 // The arguments after the login handle.
@@ -87,9 +106,10 @@ private:
             m_devices->BeginLoginTested(kDev, answered, &TestedAnswer::store, uintptr_t(&answer), request);
         if (begun != kLoginStarted)
             return begun;
-        if (!answer.came.tryAcquire(1, 10000))
+        QSdkLoginAnswer came;
+        if (!answer.wait(came, 10000))
             return -100;
-        return m_devices->CompleteLoginTested(kDev, answer.answer, cancel);
+        return m_devices->CompleteLoginTested(kDev, came, cancel);
     }
 
     // The device that a device message of handle reaches; 0 when none.
