@@ -84,12 +84,26 @@ int QTextRoom::Need(const QWidget* control)
     return control->fontMetrics().horizontalAdvance(OneLineText(control));
 }
 
-int QTextRoom::LongestItemNeed(const QComboBox* combo)
+int QTextRoom::ComboItemNeed(const QComboBox* combo, int row)
 {
     const QAbstractItemView* view = combo->view();
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    // A popup drawn as a menu sizes its items from the width they are given, not from their text:
+    // measure the text, its icon and the item's margins instead.
+    if (!view->itemDelegate()->inherits("QComboMenuDelegate"))
+        return ItemNeed(view, index);
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    int need = view->fontMetrics().horizontalAdvance(combo->itemText(row)) + 2 * margin;
+    if (!combo->itemIcon(row).isNull())
+        need += combo->iconSize().width() + 4;
+    return need;
+}
+
+int QTextRoom::LongestItemNeed(const QComboBox* combo)
+{
     int longest = 0;
     for (int row = 0; row < combo->count(); ++row)
-        longest = qMax(longest, ItemNeed(view, combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex())));
+        longest = qMax(longest, ComboItemNeed(combo, row));
     return longest;
 }
 

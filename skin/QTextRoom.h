@@ -20,7 +20,8 @@ int Room(const QWidget* control);
 // The width the control's one-line text (a combo box's current text) needs.
 int Need(const QWidget* control);
 
-// The width a combo box's popup item needs for the longest item.
+// The width an item of a combo box's popup needs, and the width the longest item needs.
+int ComboItemNeed(const QComboBox* combo, int row);
 int LongestItemNeed(const QComboBox* combo);
 // The width a header section needs for its text, its sort arrow and its check box.
 int SectionNeed(const QHeaderView* header, int logicalIndex);

@@ -35,9 +35,21 @@ QString NameOf(const QWidget* control)
 {
     if (!control->objectName().isEmpty() && !control->objectName().startsWith(QLatin1String("qt_")))
         return control->objectName();
-    const QString text = QTextRoom::OneLineText(control);
+    QString text = QTextRoom::OneLineText(control);
+    if (text.isEmpty())
+        text = control->accessibleName().isEmpty() ? control->toolTip() : control->accessibleName();
     const QString kind = QString::fromLatin1(control->metaObject()->className());
     return text.isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, text);
+}
+
+// A control of no width or height, or inside one (a form's collapsed box), shows nothing.
+bool HasArea(const QWidget* control, const QWidget* window)
+{
+    for (const QWidget* up = control; up && up != window; up = up->parentWidget()) {
+        if (up->geometry().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 // The controls the operator sees in the window: shown, of this window (not a popup), not inside a
@@ -46,7 +58,7 @@ QList<QWidget*> ShownControls(QWidget* window)
 {
     QList<QWidget*> shown;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->window() == window && child->isVisibleTo(window))
+        if (child->window() == window && child->isVisibleTo(window) && HasArea(child, window))
             shown << child;
     }
     return shown;
@@ -76,7 +88,7 @@ void ClippedComboItems(QComboBox* combo, QStringList& faults)
     const QAbstractItemView* view = combo->view();
     for (int row = 0; row < combo->count(); ++row) {
         const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
-        const int need = QTextRoom::ItemNeed(view, index);
+        const int need = QTextRoom::ComboItemNeed(combo, row);
         const int room = qMin(QTextRoom::ItemRoom(view, index), view->viewport()->width());
         if (need > room)
             faults << TooWide(NameOf(combo) + QStringLiteral(" item"), combo->itemText(row), need, room);
@@ -305,7 +317,23 @@ bool IsFramed(const QWidget* widget)
            || qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QGroupBox*>(widget);
 }
 
-constexpr int SmallestGap = 2;
+// Framed controls need a pixel between their frames; plain widgets may share an edge row.
+constexpr int SmallestGap = 1;
+constexpr int SharedEdge = 1;
+
+QString Edges(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What a control shows of its area: a group box its frame and title, not the margin above them.
+QRect VisibleRect(const QWidget* widget)
+{
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return (GroupPart(group, QStyle::SC_GroupBoxFrame) | GroupPart(group, QStyle::SC_GroupBoxLabel))
+            .translated(group->pos());
+    return widget->geometry();
+}
 
 void SiblingCollisions(const QList<QWidget*>& siblings, QStringList& faults)
 {
@@ -313,33 +341,52 @@ void SiblingCollisions(const QList<QWidget*>& siblings, QStringList& faults)
         for (int j = i + 1; j < siblings.size(); ++j) {
             const QWidget* a = siblings.at(i);
             const QWidget* b = siblings.at(j);
-            const QRect ra = a->geometry();
-            const QRect rb = b->geometry();
-            if (ra.intersects(rb))
+            const QRect ra = VisibleRect(a);
+            const QRect rb = VisibleRect(b);
+            const QRect overlap = ra & rb;
+            const bool framed = IsFramed(a) && IsFramed(b);
+            if (!overlap.isEmpty() && (framed || qMin(overlap.width(), overlap.height()) > SharedEdge))
                 faults << QStringLiteral("%1 overlaps %2").arg(NameOf(a), NameOf(b));
-            else if (IsFramed(a) && IsFramed(b)
+            else if (framed && overlap.isEmpty()
                      && ra.adjusted(-SmallestGap, -SmallestGap, SmallestGap, SmallestGap).intersects(rb))
                 faults << QStringLiteral("%1 touches %2").arg(NameOf(a), NameOf(b));
         }
     }
 }
 
-void ChildrenInside(const QWidget* parent, const QList<QWidget*>& children, QStringList& faults)
+// A plain panel: it shows nothing itself, only its children.
+bool IsPanel(const QWidget* widget)
 {
-    QRect room = parent->rect();
-    QString border = QStringLiteral("border");
-    if (const auto* group = qobject_cast<const QGroupBox*>(parent)) {
-        // Inside the frame's line and below the title.
-        room = GroupPart(group, QStyle::SC_GroupBoxFrame).adjusted(1, 1, -1, -1);
-        const QRect title = GroupPart(group, QStyle::SC_GroupBoxLabel) | GroupPart(group, QStyle::SC_GroupBoxCheckBox);
-        if (!title.isEmpty())
-            room.setTop(qMax(room.top(), title.bottom() + 1));
-        border = QStringLiteral("group border");
+    return widget->metaObject() == &QWidget::staticMetaObject;
+}
+
+const QGroupBox* EnclosingGroup(const QWidget* control, const QWidget* window)
+{
+    for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
+        if (const auto* group = qobject_cast<const QGroupBox*>(up))
+            return group;
     }
-    for (const QWidget* child : children) {
-        if (!room.contains(child->geometry()))
-            faults << QStringLiteral("%1 crosses the %2 of %3").arg(NameOf(child), border, NameOf(parent));
-    }
+    return nullptr;
+}
+
+// A control clipped by its parent, or standing across the frame or on the title of its group box.
+void OutsideItsContainer(const QWidget* control, const QWidget* window, QStringList& faults)
+{
+    const QWidget* parent = control->parentWidget();
+    if (IsPanel(control) || PlacesItsOwnParts(parent))
+        return;
+    if (!parent->rect().contains(control->geometry()))
+        faults << QStringLiteral("%1 runs out of %2 (%3 outside %4)")
+                      .arg(NameOf(control), NameOf(parent), Edges(control->geometry()), Edges(parent->rect()));
+    const QGroupBox* group = EnclosingGroup(control, window);
+    if (!group)
+        return;
+    const QRect at(control->mapTo(group, QPoint(0, 0)), control->size());
+    const QRect inside = GroupPart(group, QStyle::SC_GroupBoxFrame).adjusted(1, 1, -1, -1);
+    const QRect title = (GroupPart(group, QStyle::SC_GroupBoxLabel) | GroupPart(group, QStyle::SC_GroupBoxCheckBox)) & at;
+    if (!inside.contains(at) || (!title.isEmpty() && title.height() > SharedEdge))
+        faults << QStringLiteral("%1 crosses the border of %2 (%3 outside %4)")
+                      .arg(NameOf(control), NameOf(group), Edges(at), Edges(inside));
 }
 
 } // namespace
@@ -388,20 +435,21 @@ QStringList LegibilityCheck::WeakContrasts(QWidget* window)
 QStringList LegibilityCheck::Collisions(QWidget* window)
 {
     QStringList faults;
+    const QList<QWidget*> shown = ShownControls(window);
     QList<QWidget*> parents{window};
-    for (QWidget* control : ShownControls(window))
-        parents << control;
+    parents += shown;
     for (const QWidget* parent : parents) {
         if (PlacesItsOwnParts(parent))
             continue;
         QList<QWidget*> children;
         for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!child->isWindow() && child->isVisibleTo(window))
+            if (!child->isWindow() && child->isVisibleTo(window) && HasArea(child, window))
                 children << child;
         }
         SiblingCollisions(children, faults);
-        ChildrenInside(parent, children, faults);
     }
+    for (const QWidget* control : shown)
+        OutsideItsContainer(control, window, faults);
     return faults;
 }
 

@@ -237,9 +237,9 @@ void tst_LegibilityCheck::collisionsReported_data()
         });
     };
     QTest::newRow("control across the group's right border") << inGroup(QRect(150, 40, 70, 26))
-                                                             << "insert crosses the group border of group";
+                                                             << "insert crosses the border of group";
     QTest::newRow("control on the group's title line") << inGroup(QRect(100, 2, 70, 26))
-                                                       << "insert crosses the group border of group";
+                                                       << "insert crosses the border of group";
     QTest::newRow("control inside the group") << inGroup(QRect(20, 40, 70, 26)) << "";
 }
 
