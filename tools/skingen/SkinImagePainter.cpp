@@ -305,3 +305,15 @@ QImage SkinImagePainter::CheckTick(const QColor& colour, int side)
     p.drawPath(tick);
     return image;
 }
+
+QImage SkinImagePainter::DownArrow(const QColor& colour, int side)
+{
+    QImage image = blank(QSize(side, side), Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const QPointF points[] = {{side * 0.1, side * 0.3}, {side * 0.9, side * 0.3}, {side * 0.5, side * 0.75}};
+    p.drawPolygon(points, 3);
+    return image;
+}

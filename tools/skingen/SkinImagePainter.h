@@ -28,4 +28,6 @@ public:
     static QStringList DeviceIconNames();
     // The tick of a checked indicator, on a transparent square of the given side.
     static QImage CheckTick(const QColor& colour, int side);
+    // The arrow of a combo box's drop-down button, on a transparent square of the given side.
+    static QImage DownArrow(const QColor& colour, int side);
 };

@@ -143,6 +143,11 @@ bool SkinWriter::WriteSkin(const QString& skinDir, QStringList& errors)
                     SkinImagePainter::CheckTick(SkinPalette::text, tickSide), errors) && ok;
     ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Check_TickDisabled.png")),
                     SkinImagePainter::CheckTick(SkinPalette::textDisabled, tickSide), errors) && ok;
+    const int arrowSide = 9;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Combo_Arrow.png")),
+                    SkinImagePainter::DownArrow(SkinPalette::glyph, arrowSide), errors) && ok;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Combo_ArrowDisabled.png")),
+                    SkinImagePainter::DownArrow(SkinPalette::textDisabled, arrowSide), errors) && ok;
     return writeText(QDir(skinDir).filePath(QStringLiteral("Zorv_Style.css")), StyleSheet(), errors) && ok;
 }
 
@@ -214,6 +219,14 @@ QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QTimeEdit:disabled {
 QComboBox::drop-down {
     border: none;
     width: 18px;
+}
+QComboBox::down-arrow {
+    image: url(images/Combo_Arrow.png);
+    width: 9px;
+    height: 9px;
+}
+QComboBox::down-arrow:disabled {
+    image: url(images/Combo_ArrowDisabled.png);
 }
 QComboBox QAbstractItemView {
     background-color: @fieldBg;
