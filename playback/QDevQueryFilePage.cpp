@@ -4,6 +4,7 @@
 
 #include "QCardDlg.h"
 #include "QCheckBoxHeader.h"
+#include "QColumnFit.h"
 #include "QCommon.h"
 #include "QFormFont.h"
 #include "QRecordPlayChoice.h"
@@ -108,6 +109,8 @@ void QDevQueryFilePage::SetUpResultTable()
         m_pModel->setHeaderData(column, Qt::Horizontal, QCoreApplication::translate("QObject", titles[column]));
         ui->tableResultCtrl->setColumnWidth(column, widths[column]);
     }
+    // The widths above are minima: a column grows to its header's and cells' texts.
+    QColumnFit::Follow(ui->tableResultCtrl);
     m_pHeader->setDefaultAlignment(Qt::AlignCenter);
     m_pHeader->setHighlightSections(false);
     ui->tableResultCtrl->verticalHeader()->setDefaultSectionSize(20);

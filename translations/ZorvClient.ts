@@ -471,11 +471,6 @@ QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 3px; color:
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>QGroupBox { border: 1px solid gray; border-radius: 5px; margin-top: 1ex; }
-QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 3px; color: rgb(0, 29, 89); }</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Multiple-channel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -549,6 +544,11 @@ QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 3px; colo
     </message>
     <message>
         <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QGroupBox { border: 1px solid gray; border-radius: 5px; margin-top: 1ex; }
+QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0px 3px; }</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 #include "QRecordManageDlg.h"
 
 #include "FetchedData.h"
+#include "LegibilityCheck.h"
 #include "LogicMessages.h"
 #include "PixmapButtonEx.h"
 #include "PlaybackWindowFixture.h"
@@ -9,6 +10,7 @@
 #include "QPaneWall.h"
 #include "QPlayControlDlg.h"
 #include "QSinglePlayMnger.h"
+#include "QVideoWnd.h"
 #include "QWndManager.h"
 #include "ui_QDevQueryFilePage.h"
 
@@ -29,6 +31,7 @@ class tst_QRecordManageDlg : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { LegibilityCheck::UseProgramLook(); }
     void init()
     {
         fixture.setUp();
@@ -205,6 +208,36 @@ private slots:
         QCoreApplication::sendEvent(dlg, &loggedOff);
         QCOMPARE(ui->cmbDevChnnl->count(), 0);
         QVERIFY(fixture.messages.isEmpty());
+    }
+
+    void legibleWithALateRecording()
+    {
+        // The device's longest names and a recording that ends at the day's last second.
+        QDevInfo dev;
+        F::logic()->m_devManager.GetDevice(F::kDev, dev);
+        dev.strTitle = QStringLiteral("Warehouse");
+        dev.channelInfo[0].strName = QStringLiteral("Front Door");
+        F::logic()->m_devManager.UpdateDevice(F::kDev, dev);
+        NET_RECORDFILE_INFO late = F::record(0, 23, 1048576, 3);
+        FakeNetSdk::setRecordFiles({F::record(0, 22), late});
+
+        dlg->Init();
+        QDevQueryFilePage* page = dlg->GetQueryPage();
+        page->form()->cmbDevNa->setCurrentIndex(page->form()->cmbDevNa->findData(uint(F::kDev)));
+        page->form()->cmbFileType->setCurrentIndex(page->form()->cmbFileType->count() - 1);
+        page->form()->dtimeEnd->setTime(QTime(23, 59, 59));
+        page->on_btnSearch_clicked();
+        QCOMPARE(page->resultModel()->rowCount(), 2);
+        page->resultModel()->item(1, 0)->setCheckState(Qt::Checked); // both states of the rows' boxes
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        // The bar's first pass over a selected pane: play or pause, not both.
+        QPaneWall* grid = dlg->GetPaneWall();
+        dlg->GetControlBar()->SetPaneWallSource([grid] { return grid; });
+        QTest::mouseClick(dlg->GetPaneWall()->manager()->pane(0)->videoWnd(), Qt::LeftButton);
+        QCOMPARE(dlg->GetPaneWall()->GetSelWndIndex(), 0);
+        dlg->GetControlBar()->on_update_playPos();
+        ZORV_VERIFY_LEGIBLE(dlg);
     }
 
 private:
