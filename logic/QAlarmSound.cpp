@@ -38,11 +38,16 @@ QString QAlarmSound::SoundFile() const
 
 void QAlarmSound::Play()
 {
-    if (!m_available || !m_available())
-        return;
     QMutexLocker lock(&m_mutex);
     if (m_file.isEmpty())
         return;
+    if (!m_available || !m_available()) {
+        if (!m_toldNoOutput)
+            qWarning("No audio output: the alarm sound %s is not played", qPrintable(m_file));
+        m_toldNoOutput = true;
+        return;
+    }
+    m_toldNoOutput = false;
 
     if (m_sound && m_sound->FileName() == m_file) {
         if (!m_sound->IsLooping())

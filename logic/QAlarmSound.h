@@ -32,7 +32,8 @@ public:
     void SetSoundFile(const QString& file);
     QString SoundFile() const;
 
-    // GUI thread. Play does nothing without an audio output or without a current file.
+    // GUI thread. Play does nothing without a current file; without an audio output it says so in
+    // the log, once until an output is there again.
     void Play();
     void Stop();
 
@@ -44,4 +45,5 @@ private:
     SoundFactory m_create;
     std::unique_ptr<QLoopingSound> m_sound;
     QString m_file;
+    bool m_toldNoOutput = false;
 };

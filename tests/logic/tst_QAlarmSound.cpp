@@ -1,6 +1,7 @@
 #include "QAlarmSound.h"
 
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -78,6 +79,9 @@ void tst_QAlarmSound::nothingWithoutFileOrOutput()
 
     playback.available = false;
     sound.SetSoundFile("/snd/a.wav");
+    QTest::ignoreMessage(QtWarningMsg, "No audio output: the alarm sound /snd/a.wav is not played");
+    sound.Play();
+    QTest::failOnWarning(QRegularExpression("No audio output")); // told once, not at every alarm
     sound.Play();
     QVERIFY(playback.log.isEmpty());
 }
