@@ -58,7 +58,7 @@ QList<QWidget*> ShownControls(QWidget* window)
 {
     QList<QWidget*> shown;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        if (child->window() == window && child->isVisibleTo(window) && HasArea(child, window))
+        if (child->window() == window->window() && child->isVisibleTo(window) && HasArea(child, window))
             shown << child;
     }
     return shown;

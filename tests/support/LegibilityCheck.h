@@ -10,7 +10,7 @@ class QWidget;
 // Whether a window shows its information to the operator: whole texts in the room the style gives
 // them, check indicators and group titles that stand out from their background, and controls that
 // neither overlap nor run across their container's border. Every function takes a shown window
-// and returns its faults, one line each, naming the control.
+// (or a part of one) and returns its faults, one line each, naming the control.
 namespace LegibilityCheck {
 
 // The program's font and the default skin's style sheet from the build's bin/, as the program
