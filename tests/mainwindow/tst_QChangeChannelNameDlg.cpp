@@ -1,5 +1,6 @@
 #include "QChangeChannelNameDlg.h"
 
+#include "LegibilityCheck.h"
 #include "QCommon.h"
 
 #include <QLineEdit>
@@ -33,6 +34,7 @@ class tst_QChangeChannelNameDlg : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { LegibilityCheck::UseProgramLook(); }
     void init()
     {
         m_boxes.clear();
@@ -54,6 +56,14 @@ private slots:
         QCOMPARE(form.newName->text(), QStringLiteral("Gate"));
         QVERIFY(form.newName->isEnabled());
         QVERIFY(dialog.getNewChnlName().isEmpty());
+    }
+
+    void legibleWithA32ByteName()
+    {
+        QChangeChannelNameDlg dialog(QStringLiteral("Warehouse loading bay camera 032"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ZORV_VERIFY_LEGIBLE(&dialog);
     }
 
     // Typing is cut at 32 UTF-8 bytes, a character that would cross the border dropped whole.

@@ -2,6 +2,7 @@
 #include "QMenuToolDlg.h"
 #include "QRightBar.h"
 #include "QRightBarDevList.h"
+#include "LegibilityCheck.h"
 #include "QSettingManageDlg.h"
 
 #include "PanelTestSupport.h"
@@ -48,6 +49,7 @@ class tst_QRightBar : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { LegibilityCheck::UseProgramLook(); }
     void init() { TreeLogic::reset(true); }
     void cleanup()
     {
@@ -75,6 +77,28 @@ private slots:
         QCOMPARE(column(bar), expectedColumn(bar, -1));
         QCOMPARE(bar.DeviceTreeWidget(), static_cast<QWidget*>(bar.DevTree()));
         QVERIFY(bar.DevTree());
+    }
+
+    // The open device list with logged-in devices: the tree's column holds every name whole, a
+    // 32-byte one included (the panel scrolls to what lies beyond its width).
+    void deviceTreeColumnHoldsTheLongestNames()
+    {
+        TreeLogic::addDevice({1001, QStringLiteral("Office camera"), "IPC", true, 1, 1});
+        TreeLogic::addDevice({1002, QStringLiteral("Entrance"), "DVR", true, 4, 1});
+        QDevInfo dev = TreeLogic::device(1002);
+        dev.channelInfo[3].strName = QStringLiteral("Warehouse loading bay camera 032");
+        dev.alarmOutInfo[0].strName = QStringLiteral("Alarm Output 1");
+        TreeLogic::logic()->m_devManager.UpdateDevice(1002, dev);
+        QDlgSkin main;
+        main.resize(1920, 1080);
+        QRightBar bar(&main);
+        bar.setGeometry(1920 - bar.width(), 0, bar.width(), 1080);
+        bar.DevTree()->Init();
+        bar.DevTree()->expandAll();
+        releaseAt(bar.DevListPanel(), 3, 25);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        ZORV_VERIFY_LEGIBLE(bar.DevListPanel());
     }
 
     // A release inside a panel's title band toggles it; the deploy button does the same.

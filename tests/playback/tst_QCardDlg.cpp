@@ -4,6 +4,7 @@
 #include "PlaybackWindowFixture.h"
 
 #include "FetchedData.h"
+#include "LegibilityCheck.h"
 
 #include <QTest>
 
@@ -47,6 +48,7 @@ class tst_QCardDlg : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { LegibilityCheck::UseProgramLook(); }
     void init()
     {
         fixture.setUp();
@@ -111,6 +113,25 @@ private slots:
         QCOMPARE(dlg.form()->Field1_E->text().size(), 20);
         QCOMPARE(dlg.form()->TradeCount_E->maxLength(), 10);
         QCOMPARE(dlg.GetCardInfo(QCardDlg::ModeField).count(QLatin1Char('&')), 6);
+    }
+
+    void legibleInBothModesWithTheLongestTypes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("card") << int(QCardDlg::ModeCard);
+        QTest::newRow("field") << int(QCardDlg::ModeField);
+    }
+    void legibleInBothModesWithTheLongestTypes()
+    {
+        FakeNetSdk::setDevState(kAtmState, atmAnswer({"Deposit", "Cash withdrawal", "Balance enquiry"},
+                                                     {"Card retained", "Cash not taken"}));
+        QCardDlg dlg;
+        dlg.Init(fetched<int>("mode"), PlaybackWindowFixture::kDev);
+        dlg.form()->TradeType_Cb->setCurrentIndex(1);
+        dlg.form()->Abnormal_Cb->setCurrentIndex(1);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        ZORV_VERIFY_LEGIBLE(&dlg);
     }
 
     void listsQueriedOncePerDevice()
