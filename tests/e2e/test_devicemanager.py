@@ -269,7 +269,9 @@ class DeviceManagerTest(ClientTestCase):
         dialog = self.open_device_manager(app)
         cell = wait_for(lambda: self.find_in(dialog, "Dock", pyatspi.ROLE_TABLE_CELL), 20, "the dock's row")
         cx, cy, cw, ch = extents(cell)
-        self.session.mouse.click((cx - 50, cy + ch // 2))  # its box in the first column
+        # Its box, at the left of the first column, which is as wide as its header and cells need.
+        number = wait_for(lambda: self.find_in(dialog, "SN", pyatspi.ROLE_TABLE_COLUMN_HEADER), 20, "the SN header")
+        self.session.mouse.click((extents(number)[0] + 10, cy + ch // 2))
         self.click(dialog, "Delete")
         answer_box(self.session, app, "Are you sure to delete this item?")
         ended = len(self.session.devsim.sessions_ended("dock"))
