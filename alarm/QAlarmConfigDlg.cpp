@@ -28,8 +28,9 @@ QAlarmConfigDlg::QAlarmConfigDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QAlarmConfigDlg)
 {
     m_ui->setupUi(this);
-    QFormFont::Prepare(this);
+    // Before the form fonts are set: a change of window flags resolves every child font again.
     setWindowFlags(windowFlags() | Qt::Dialog);
+    QFormFont::Prepare(this);
 
     const _skinalarmconfig_tag& skin = Settings().sysConfig.skinAlarmConfig;
     InitSkinSetting(skin.AlarmConfig_MainSettings_BackImage_Up, skin.AlarmConfig_MainSettings_BackImage_Over,

@@ -70,8 +70,9 @@ QDevAlarmHistoryDlg::QDevAlarmHistoryDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QDevAlarmHistoryDlg)
 {
     m_ui->setupUi(this);
-    QFormFont::Prepare(this);
+    // Before the form fonts are set: a change of window flags resolves every child font again.
     setWindowFlags(windowFlags() | Qt::Dialog);
+    QFormFont::Prepare(this);
     const _skinalarmhistory_tag& skin = Skin();
     InitSkinSetting(skin.AlarmHistory_MainSettings_BackImage_Up, skin.AlarmHistory_MainSettings_BackImage_Over,
                     skin.AlarmHistory_MainSettings_BackImage_Down, skin.AlarmHistory_MainSettings_BackImage_Disable,

@@ -31,9 +31,10 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QProjectEditDlg)
 {
     m_ui->setupUi(this);
+    // Before the form fonts are set: a change of window flags resolves every child font again.
+    setWindowFlags(windowFlags() | Qt::Dialog);
     QFormFont::Prepare(this);
     setWndMoveable(this, true);
-    setWindowFlags(windowFlags() | Qt::Dialog);
     m_nShownMode = -1;
     const _skinschememanage_tag& skin = Singleton<QSystemInfo>::instance()->sysConfig.skinSchemeManage;
     InitSkinSetting(skin.ProjectEdit_MainSettings_BackImage_Up, skin.ProjectEdit_MainSettings_BackImage_Over,

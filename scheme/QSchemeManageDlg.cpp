@@ -64,9 +64,10 @@ QSchemeManageDlg::QSchemeManageDlg(QWidget* parent)
     : QDlgSkin(parent), m_ui(new Ui_QSchemeManageDlg)
 {
     m_ui->setupUi(this);
+    // Before the form fonts are set: a change of window flags resolves every child font again.
+    setWindowFlags(windowFlags() | Qt::Dialog);
     QFormFont::Prepare(this);
     setWndMoveable(this, true);
-    setWindowFlags(windowFlags() | Qt::Dialog);
     const _skinschememanage_tag& skin = Skin();
     InitSkinSetting(skin.SCHMGE_MainSettings_BackImage_Up, skin.SCHMGE_MainSettings_BackImage_Over,
                     skin.SCHMGE_MainSettings_BackImage_Down, skin.SCHMGE_MainSettings_BackImage_Disable,

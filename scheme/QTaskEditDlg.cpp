@@ -68,10 +68,11 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     : QDlgSkin(parent), m_pUi(new Ui_QTaskEditDlg)
 {
     m_pUi->setupUi(this);
+    // Before the form fonts are set: a change of window flags resolves every child font again.
+    setWindowFlags(windowFlags() | Qt::Dialog);
     QFormFont::Prepare(this);
     setAcceptDrops(true);
     setWndMoveable(this, true);
-    setWindowFlags(windowFlags() | Qt::Dialog);
     const _skinschememanage_tag& skin = Singleton<QSystemInfo>::instance()->sysConfig.skinSchemeManage;
     InitSkinSetting(skin.TaskEdit_MainSettings_BackImage_Up, skin.TaskEdit_MainSettings_BackImage_Over,
                     skin.TaskEdit_MainSettings_BackImage_Down, skin.TaskEdit_MainSettings_BackImage_Disable,
