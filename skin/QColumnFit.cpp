@@ -24,6 +24,15 @@ void QColumnFit::WidenToContents(QTableView* table)
         if (needed > table->columnWidth(column))
             header->resizeSection(column, needed);
     }
+    // Shown row numbers: rows as high as their numbers need.
+    QHeaderView* rows = table->verticalHeader();
+    if (rows->isHidden())
+        return;
+    for (int row = 0; row < rows->count(); ++row) {
+        const int needed = rows->sectionSizeHint(row);
+        if (needed > rows->sectionSize(row))
+            rows->resizeSection(row, needed);
+    }
 }
 
 QColumnFit* QColumnFit::Follow(QTableView* table)

@@ -11,7 +11,8 @@ class QColumnFit : public QObject
 {
     Q_OBJECT
 public:
-    // Widens each shown column to its header's text and to its cells' texts; never narrows one.
+    // Widens each shown column to its header's text and to its cells' texts, and makes shown row
+    // numbers as high as they need; never narrows a column or lowers a row.
     static void WidenToContents(QTableView* table);
     // Keeps the table's columns widened: once after each burst of changes to its model or headers
     // (on the next turn of the event loop) and when it is shown. The fit belongs to the table.

@@ -68,6 +68,21 @@ private slots:
         QTRY_VERIFY(later.columnWidth(1) > later.fontMetrics().horizontalAdvance(row[1]->text()));
     }
 
+    // Shown row numbers get rows as high as they need; hidden ones leave the rows alone.
+    void shownRowNumbersGetTheirHeight()
+    {
+        addRow({"1", "a", "b"});
+        table.verticalHeader()->setMinimumSectionSize(4);
+        table.verticalHeader()->resizeSection(0, 6);
+        table.verticalHeader()->hide();
+        QColumnFit::WidenToContents(&table);
+        QCOMPARE(table.rowHeight(0), 6);
+        table.verticalHeader()->show();
+        QColumnFit::WidenToContents(&table);
+        QVERIFY(table.rowHeight(0) >= table.verticalHeader()->sectionSizeHint(0));
+        QVERIFY(table.rowHeight(0) > 6);
+    }
+
     // A header's check box takes room beside the centred title: the column makes room for both.
     void checkBoxColumnMakesRoomForItsBox()
     {
