@@ -12,15 +12,11 @@
 
 namespace SkinnedAppDir {
 
-// A scratch application folder holding a copy of the build's default skin and settings file, made
-// once per test program.
-inline QString make()
+// Copies the build's default skin and settings file into the folder, replacing a settings file there.
+inline void copyInto(const QString& dir)
 {
-    static QString made;
-    if (!made.isEmpty())
-        return made;
-    const QString dir = TestSupport::freshScratchDir(QStringLiteral("skinned-app"));
     const QDir from(TestSupport::appDir());
+    QFile::remove(dir + QStringLiteral("/Zorv_Config.ini"));
     QFile::copy(from.filePath(QStringLiteral("Zorv_Config.ini")), dir + QStringLiteral("/Zorv_Config.ini"));
     QDirIterator files(from.filePath(QStringLiteral("Skin")), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -29,8 +25,18 @@ inline QString make()
         QDir().mkpath(QFileInfo(target).path());
         QFile::copy(file, target);
     }
-    made = dir;
-    return dir;
+}
+
+// A scratch application folder holding a copy of the build's default skin and settings file, made
+// once per test program.
+inline QString make()
+{
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    made = TestSupport::freshScratchDir(QStringLiteral("skinned-app"));
+    copyInto(made);
+    return made;
 }
 
 } // namespace SkinnedAppDir

@@ -1,0 +1,104 @@
+#include "OnScreenWindow.h"
+#include "WindowLogicFixture.h"
+
+#include "QAlarmConfigDlg.h"
+#include "QAlarmInfo.h"
+#include "QAlarmLinkVideoDlg.h"
+#include "QDevAlarmHistoryDlg.h"
+
+#include <QDateTime>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kGate = 1001;
+constexpr quint32 kLong = 1002;
+// 32 bytes, the longest name a device or channel can have.
+const QString kLongName = QStringLiteral("Warehouse loading bay north 12AB");
+
+} // namespace
+
+// The alarm windows filled as on a busy day, on screen with the program's font and style sheet.
+class tst_AlarmWindowsOnScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    WindowLogicFixture f;
+
+    void alarm(quint32 code, quint32 device, int channel, const QDateTime& time, const QString& text)
+    {
+        QAlarmInfo info;
+        info.nDevId = device;
+        info.nChannelNo = channel;
+        info.nAlarmCmd = code;
+        info.nAlarmState = 1;
+        info.nAlarmTime = quint32(time.toSecsSinceEpoch());
+        info.strAlarmText = text;
+        f.logic->m_alarm.DealAlarmInfo(int(code), info);
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        OnScreenWindow::UseDefaultSkin(f.appDir);
+        LegibilityCheck::UseProgramLook();
+        QStringList names;
+        for (int c = 0; c < 16; ++c)
+            names << (c == 0 ? kLongName : QStringLiteral("Camera %1").arg(c + 1));
+        f.addDevice(kGate, QStringLiteral("Gate"), 4, 2);
+        f.addDevice(kLong, kLongName, 16, 16, "NVR", names);
+    }
+    void cleanup()
+    {
+        qApp->setStyleSheet(QString());
+        f.tearDown();
+    }
+
+    void alarmHistoryShowsWholeTexts()
+    {
+        const QDate today = QDate::currentDate();
+        alarm(0x2101, kLong, 0, QDateTime(today, QTime(23, 59, 59)), kLongName + QStringLiteral(" External Alarm"));
+        alarm(0x2102, kGate, 1, QDateTime(today, QTime(9, 0, 28)), QStringLiteral("Gate Motion Detect"));
+        QDevAlarmHistoryDlg dlg(nullptr);
+        dlg.Init();
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("alarm-history")));
+        ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    void alarmConfigPagesShowWholeTexts_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("global") << 0;
+        QTest::newRow("arming") << 1;
+        QTest::newRow("linkage") << 2;
+    }
+    void alarmConfigPagesShowWholeTexts()
+    {
+        QFETCH(int, page);
+        QAlarmConfigDlg dlg(nullptr);
+        dlg.Init();
+        dlg.findChild<QTabWidget*>()->setCurrentIndex(page);
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("alarm-config-%1").arg(page)));
+        ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    void alarmLinkVideoShowsWholeTexts()
+    {
+        QAlarmLinkVideoDlg dlg(nullptr);
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("alarm-link-video")));
+        // The panes' title strips end on the first row of their video windows, which draw over it.
+        QStringList faults = LegibilityCheck::Faults(&dlg) + OnScreenWindow::MixedFontSizes(&dlg);
+        faults.removeAll(QStringLiteral("QLabel overlaps QVideoWnd"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(tst_AlarmWindowsOnScreen)
+#include "tst_AlarmWindowsOnScreen.moc"

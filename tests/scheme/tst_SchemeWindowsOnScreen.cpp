@@ -1,0 +1,139 @@
+#include "OnScreenWindow.h"
+#include "WindowLogicFixture.h"
+
+#include "QProjectEditDlg.h"
+#include "QSchemeManageDlg.h"
+#include "QTaskEditDlg.h"
+
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kLong = 1002;
+// 32 bytes, the longest name a device or channel can have; task and project names take 62.
+const QString kLongName = QStringLiteral("Warehouse loading bay north 12AB");
+const QString kLongTask = QStringLiteral("Night tour of the loading bays and the north gate 1234567890");
+// The task a project shows first: a combo box holds it whole; the long one shows whole in its list.
+const QString kFirstTask = QStringLiteral("Bay tour");
+
+} // namespace
+
+// The scheme windows holding long names, a task of sixteen cameras and projects of both modes, on
+// screen with the program's font and style sheet.
+class tst_SchemeWindowsOnScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    WindowLogicFixture f;
+
+    void addTask(const QString& name, int windows)
+    {
+        QTaskInfo task;
+        task.name = name;
+        task.windowCount = windows;
+        for (int w = 1; w <= windows; ++w) {
+            QTaskChannelInfo camera;
+            camera.deviceId = kLong;
+            camera.channel = w - 1;
+            camera.stay = 999;
+            camera.preset = 128;
+            camera.stream = 1;
+            task.channels[w - 1] = {camera};
+        }
+        QCOMPARE(f.logic->m_schemeTask.AddTask(name, task), 0);
+    }
+    void addProject(const QString& name, int mode)
+    {
+        QProjectInfo project;
+        project.name = name;
+        project.mode = quint16(mode);
+        for (const QString& taskName : {kFirstTask, kLongTask}) {
+            QTaskInfo task;
+            QCOMPARE(f.logic->m_schemeTask.GetATaskInfo(taskName, task), 0);
+            QProjectItem item;
+            item.taskId = quint32(task.id);
+            item.beginTime = quint32(QDateTime(QDate::currentDate(), QTime(23, 59, 59)).toSecsSinceEpoch());
+            item.runMinutes = 720;
+            project.items << item;
+        }
+        QCOMPARE(f.logic->m_schemeTask.AddProject(name, project), 0);
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        OnScreenWindow::UseDefaultSkin(f.appDir);
+        LegibilityCheck::UseProgramLook();
+        QStringList names;
+        for (int c = 0; c < 16; ++c)
+            names << (c == 0 ? kLongName : QStringLiteral("Camera %1").arg(c + 1));
+        f.addDevice(kLong, kLongName, 16, 0, "NVR", names);
+        addTask(kFirstTask, 4);
+        addTask(kLongTask, 16);
+        addProject(QStringLiteral("Schedule by day"), 0);
+        addProject(QStringLiteral("Tour of the yard"), 1);
+    }
+    void cleanup()
+    {
+        qApp->setStyleSheet(QString());
+        f.tearDown();
+    }
+
+    void schemeManagerShowsWholeTexts_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("tasks") << 0 << kLongTask;
+        QTest::newRow("schedule project") << 1 << "Schedule by day";
+        QTest::newRow("tour project") << 1 << "Tour of the yard";
+    }
+    void schemeManagerShowsWholeTexts()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, entry);
+        QSchemeManageDlg dlg(nullptr);
+        dlg.Init();
+        dlg.findChild<QTabWidget*>()->setCurrentIndex(tab);
+        auto* list = dlg.findChild<QListWidget*>(tab == 0 ? "lstCtrlTask" : "lstCtrlProject");
+        QVERIFY(list);
+        const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        list->setCurrentItem(found.first());
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("scheme-manager-%1").arg(QTest::currentDataTag())));
+        ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    void taskEditorShowsWholeTexts()
+    {
+        QTaskEditDlg dlg(nullptr);
+        dlg.InitDialog(kLongTask);
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("task-editor")));
+        ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    void projectEditorShowsWholeTexts_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::newRow("schedule") << "Schedule by day";
+        QTest::newRow("tour") << "Tour of the yard";
+    }
+    void projectEditorShowsWholeTexts()
+    {
+        QFETCH(QString, project);
+        QProjectEditDlg dlg(nullptr);
+        dlg.InitDialog(project);
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("project-editor-%1").arg(QTest::currentDataTag())));
+        ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+};
+
+QTEST_MAIN(tst_SchemeWindowsOnScreen)
+#include "tst_SchemeWindowsOnScreen.moc"
