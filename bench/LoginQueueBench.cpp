@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     QSystemInfo::SetApplicationDir(appDir);
 
     auto logic = std::make_unique<QZorvLogic>();
-    logic->m_devManager.SetDeviceMaxCount(unsigned(3 * devices + 1));
+    logic->m_devManager.SetDeviceMaxCount(unsigned(QSystemInfo::DevMaxCountLimit));
     std::printf("login queue, pool of %d, %d devices\n", pool, devices);
 
     {
@@ -205,15 +205,17 @@ int main(int argc, char** argv)
     for (int k = 0; k < devices; ++k)
         answering.push_back(Device("answering", sim.port(QStringLiteral("d%1").arg(k))));
     {
+        // The registry holds at most DevMaxCountLimit devices, the operator's one among them.
+        const int hung = qMin(devices, QSystemInfo::DevMaxCountLimit - 1);
         Listeners silent;
-        for (int k = 0; k < devices; ++k)
+        for (int k = 0; k < hung; ++k)
             silent.add(false);
         auto queue = std::make_unique<QAutoRun>(QLogicLoginService::Instance(), pool);
         queue->StartDevLoginThread();
         std::vector<quint32> ids;
         AddAndQueue(*logic, *queue, silent.records, ids);
         const qint64 begun = WaitForLoginsInProgress(silent, 60000);
-        std::printf("%d silent devices' logins all in progress after: %lld ms\n", devices,
+        std::printf("%d silent devices' logins all in progress after: %lld ms\n", hung,
                     static_cast<long long>(begun));
 
         QDevInfo good = answering.front();
@@ -221,10 +223,12 @@ int main(int argc, char** argv)
         std::vector<quint32> goodIds;
         QElapsedTimer clock;
         clock.start();
-        if (logic->m_devManager.AddDevice(good) == 0) {
-            goodIds.push_back(good.nDevId);
-            queue->AddLoginDeviceInfo(good);
+        if (logic->m_devManager.AddDevice(good) != 0) {
+            std::fprintf(stderr, "AddDevice failed\n");
+            return 1;
         }
+        goodIds.push_back(good.nDevId);
+        queue->AddLoginDeviceInfo(good);
         const qint64 loggedIn = WaitForAll(*logic, goodIds, clock, 60000, [](const QDevInfo& dev) {
             return dev.nLoginState == 1;
         });
