@@ -4,7 +4,8 @@
 
 class QAutoRun;
 
-// The login queue's scheduler: starts the reachability tests and hands the logins to the pool.
+// The login queue's scheduler: starts the reachability tests and the SDK logins, and hands the queries
+// of the logins the devices accepted to the pool.
 class QDevloginThread : public QVisibleEndThread
 {
 public:
