@@ -3,10 +3,11 @@
 //                          [--size d1] [--refuse-seconds 5] [--devsim PATH]
 // P panes play the channels of one devsim device. Every --interval seconds a fault comes, in turn: all
 // the device's connections dropped; its logins refused (busy) for --refuse-seconds with its connections
-// dropped; a motion alarm raised and cleared. After each fault, once every pane plays a new stream, it
-// prints the process's RSS, threads and open files with the allocator's own figures (bytes in use, bytes
-// kept free, heaps). The growth per fault after the first --warmup faults, by least squares, is scaled to
-// an hour at the operator's rate of one fault every --rate seconds: target at most 5 MB an hour.
+// dropped; a motion alarm raised and cleared. For each fault it prints how soon every pane played a new
+// stream and, at the end of the fault's interval, the process's RSS, threads and open files with the allocator's own figures (bytes in use, bytes
+// kept free, heaps). The growth per fault after the first --warmup faults (from the first fifth of the
+// samples to the last, and by least squares) is scaled to an hour at the operator's rate of one fault every --rate
+// seconds: target at most 5 MB an hour.
 // A short --interval compresses the hours into minutes; what grows with streaming time alone, not with
 // faults, is then under-counted (run with the real --interval to see it).
 #include "BenchAppDir.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -244,6 +246,23 @@ double Slope(const std::vector<double>& x, const std::vector<double>& y)
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
 }
 
+// The growth from the first fifth of the samples to the last fifth, each fifth taken at its median (sample
+// and x): a growth that levels off late shows in it, a single sample taken while the machine's load had
+// filled the players' buffers does not.
+double EndsSlope(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const size_t k = std::max<size_t>(1, x.size() / 5);
+    if (x.size() < 2 * k)
+        return 0;
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double x0 = median({x.begin(), x.begin() + k}), y0 = median({y.begin(), y.begin() + k});
+    const double x1 = median({x.end() - k, x.end()}), y1 = median({y.end() - k, y.end()});
+    return x1 == x0 ? 0 : (y1 - y0) / (x1 - x0);
+}
+
 QString LoadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -349,10 +368,11 @@ int main(int argc, char** argv)
     }
 
     const double faultsPerHour = 3600.0 / double(o.rateSeconds);
-    const double rssPerHour = Slope(index, residentMiB) * faultsPerHour;
-    std::printf("after the first %d faults (%zu samples), at %.0f faults an hour: RSS %+.1f MiB an hour, heap in use "
-                "%+.1f MiB an hour; load %s\n",
-                o.warmup, index.size(), faultsPerHour, rssPerHour, Slope(index, inUseMiB) * faultsPerHour,
+    const double rssPerHour = EndsSlope(index, residentMiB) * faultsPerHour;
+    std::printf("after the first %d faults (%zu samples), at %.0f faults an hour: RSS %+.1f MiB an hour (least squares "
+                "%+.1f), heap in use %+.1f MiB an hour (least squares %+.1f); load %s\n",
+                o.warmup, index.size(), faultsPerHour, rssPerHour, Slope(index, residentMiB) * faultsPerHour,
+                EndsSlope(index, inUseMiB) * faultsPerHour, Slope(index, inUseMiB) * faultsPerHour,
                 qPrintable(LoadAverage()));
     std::printf("target: RSS at most +5 MB an hour after warm-up: %s (%+.1f MB)\n",
                 Verdict(index.size() >= 2 && rssPerHour * 1.048576 <= 5.0), rssPerHour * 1.048576);
