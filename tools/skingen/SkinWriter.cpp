@@ -284,15 +284,6 @@ QHeaderView::section {
     border-bottom: 1px solid @border;
     padding: 3px 6px;
 }
-QHeaderView {
-    background-color: @bandBg;
-}
-QTableCornerButton::section {
-    background-color: @bandBg;
-    border: none;
-    border-right: 1px solid @border;
-    border-bottom: 1px solid @border;
-}
 QTabWidget::pane {
     border: 1px solid @border;
     background-color: @panelBg;
