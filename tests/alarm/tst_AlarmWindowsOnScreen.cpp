@@ -15,8 +15,7 @@ namespace {
 
 constexpr quint32 kGate = 1001;
 constexpr quint32 kLong = 1002;
-// 32 bytes, the longest name a device or channel can have.
-const QString kLongName = QStringLiteral("Warehouse loading bay north 12AB");
+const QString kLongName = OnScreenWindow::LongestName();
 
 } // namespace
 
@@ -44,11 +43,8 @@ private slots:
     void init()
     {
         f.setUp();
-        OnScreenWindow::UseDefaultSkin(f.appDir);
-        LegibilityCheck::UseProgramLook();
-        QStringList names;
-        for (int c = 0; c < 16; ++c)
-            names << (c == 0 ? kLongName : QStringLiteral("Camera %1").arg(c + 1));
+        OnScreenWindow::UseSkinAndLook(f.appDir);
+        const QStringList names = OnScreenWindow::ChannelNames(16);
         f.addDevice(kGate, QStringLiteral("Gate"), 4, 2);
         f.addDevice(kLong, kLongName, 16, 16, "NVR", names);
     }

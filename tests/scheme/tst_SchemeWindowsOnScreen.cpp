@@ -13,8 +13,8 @@
 namespace {
 
 constexpr quint32 kLong = 1002;
-// 32 bytes, the longest name a device or channel can have; task and project names take 62.
-const QString kLongName = QStringLiteral("Warehouse loading bay north 12AB");
+const QString kLongName = OnScreenWindow::LongestName();
+// Task and project names may take 62 bytes.
 const QString kLongTask = QStringLiteral("Night tour of the loading bays and the north gate 1234567890");
 // The task a project shows first: a combo box holds it whole; the long one shows whole in its list.
 const QString kFirstTask = QStringLiteral("Bay tour");
@@ -67,11 +67,8 @@ private slots:
     void init()
     {
         f.setUp();
-        OnScreenWindow::UseDefaultSkin(f.appDir);
-        LegibilityCheck::UseProgramLook();
-        QStringList names;
-        for (int c = 0; c < 16; ++c)
-            names << (c == 0 ? kLongName : QStringLiteral("Camera %1").arg(c + 1));
+        OnScreenWindow::UseSkinAndLook(f.appDir);
+        const QStringList names = OnScreenWindow::ChannelNames(16);
         f.addDevice(kLong, kLongName, 16, 0, "NVR", names);
         addTask(kFirstTask, 4);
         addTask(kLongTask, 16);

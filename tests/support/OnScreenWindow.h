@@ -30,6 +30,29 @@ inline void UseDefaultSkin(const QString& appDir)
     Singleton<QSystemInfo>::unInstance();
 }
 
+// The look of a window test: the default skin in the fixture's application folder, the program's
+// font and style sheet.
+inline void UseSkinAndLook(const QString& appDir)
+{
+    UseDefaultSkin(appDir);
+    LegibilityCheck::UseProgramLook();
+}
+
+// 32 bytes, the longest name a device or channel can have.
+inline QString LongestName()
+{
+    return QStringLiteral("Warehouse loading bay north 12AB");
+}
+
+// The channel names of a device, the first of them the longest a name can be.
+inline QStringList ChannelNames(int count)
+{
+    QStringList names;
+    for (int c = 0; c < count; ++c)
+        names << (c == 0 ? LongestName() : QStringLiteral("Camera %1").arg(c + 1));
+    return names;
+}
+
 // Shows the window at its place and keeps its picture as <name>.png in the scratch folder.
 inline bool ShowAndKeepPicture(QWidget* window, const QString& name)
 {
