@@ -138,7 +138,9 @@ QLabel* QDlgSkin::CreateTitleLabel(const QRect& rect, const QString& text, const
                                    const QColor& backColour)
 {
     setWindowTitle(text);
-    return CreateLabel(rect, text, textColour, backColour);
+    QLabel* label = CreateLabel(rect, text, textColour, backColour);
+    label->setFont(QApplication::font()); // not the smaller font a form may give its dialog
+    return label;
 }
 
 QPixmap QDlgSkin::cutFromImage(const QPixmap* image, const QRect& rect) const

@@ -46,8 +46,8 @@ public:
 
     QLabel* CreateLabel(const QRect& rect, const QString& text, const QColor& textColour = QColor(),
                         const QColor& backColour = QColor());
-    // The label of the window's own title bar; the window gives the desktop the same title, so that a
-    // window list tells the skinned windows apart.
+    // The label of the window's own title bar, in the program's font; the window gives the desktop the
+    // same title, so that a window list tells the skinned windows apart.
     QLabel* CreateTitleLabel(const QRect& rect, const QString& text, const QColor& textColour = QColor(),
                              const QColor& backColour = QColor());
     // A button whose state pixmaps are the rectangle cut from the window's four images.
