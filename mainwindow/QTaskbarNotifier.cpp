@@ -134,6 +134,7 @@ void QTaskbarNotifier::ShowNextNotice()
             notice = m_queue.takeFirst();
     }
     m_pTitle->setText(notice.title);
+    setWindowTitle(notice.title); // the desktop's name for it, not the program's
     m_pMessage->setText(notice.text);
     m_nState.store(Rising);
     m_nNoticeType = notice.type;

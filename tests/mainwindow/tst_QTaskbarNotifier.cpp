@@ -34,14 +34,17 @@ public:
     explicit HeightRecorder(QTaskbarNotifier* n) : m_n(n) { n->installEventFilter(this); }
     QList<int> heights;
     QStringList titles;
+    QStringList windowTitles; // what the desktop calls the window while each title shows
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Move) {
             heights.append(m_n->ShownHeight());
-            if (titles.isEmpty() || titles.last() != m_n->TitleText())
+            if (titles.isEmpty() || titles.last() != m_n->TitleText()) {
                 titles.append(m_n->TitleText());
+                windowTitles.append(m_n->windowTitle());
+            }
         }
         return false;
     }
@@ -131,6 +134,7 @@ private slots:
                                   10000);
         QTRY_VERIFY(n.State() == QTaskbarNotifier::Hidden && n.ShownHeight() == 0);
         QCOMPARE(n.MessageText(), QStringLiteral("text of third"));
+        QCOMPARE(recorder.windowTitles, recorder.titles);
     }
 
     void withoutSizeNothingShows()
