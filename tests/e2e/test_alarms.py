@@ -10,14 +10,6 @@ from zorv_e2e import Accessible, ClientTestCase, centre, extents, region_colours
 
 
 class AlarmTest(ClientTestCase):
-    def log_in(self, app, devices):
-        """Logs the devices in by double clicks in the device tree (devices: title to devsim name)."""
-        items = self.device_tree_items(app)
-        for title, device in devices.items():
-            self.session.mouse.click(centre(items[title]), repeat=2)
-            wait_for(lambda: self.session.devsim.logins(device), 30, "the login of %s" % device)
-            time.sleep(0.5)  # the next double click must not join this one
-
     def enter_beside(self, where, label, text, offset=60, confirm=True):
         """Clicks the box beside a label (a combo box or a field), types text, and confirms it."""
         x, y, w, h = extents(where.wait(name=label, role=pyatspi.ROLE_LABEL))

@@ -57,22 +57,6 @@ class PtzTest(ClientTestCase):
             return second
         return None
 
-    def unfold(self, app, panel_name, title, button):
-        """Opens a right-bar panel by its title band (a folded panel clips its widgets, which keep
-        their places); the panel and the button inside it once it shows."""
-        panel = Accessible(app.wait(name=panel_name))
-        node = panel.wait(name=button, role=pyatspi.ROLE_PUSH_BUTTON)
-
-        def shown():
-            px, py, pw, ph = extents(panel.app)
-            x, y, w, h = extents(node)
-            return h > 0 and py <= y and y + h <= py + ph
-        if not shown():
-            self.session.mouse.click(centre(panel.wait(name=title, role=pyatspi.ROLE_LABEL)))
-            wait_for(shown, 10, "the panel %r unfolded" % title)
-            time.sleep(0.3)
-        return panel, node
-
     @staticmethod
     def top_level_pad(app, floating):
         """The pad when it is (floating) or is not a window of its own, else None."""

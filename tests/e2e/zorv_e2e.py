@@ -286,6 +286,13 @@ def extents(node):
     return (e.x, e.y, e.width, e.height)
 
 
+def top_level(node):
+    """The top-level window that holds node (its ancestor right below the application)."""
+    while node.parent is not None and node.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        node = node.parent
+    return node
+
+
 def centre(node):
     x, y, w, h = extents(node)
     return (x + w // 2, y + h // 2)
@@ -300,10 +307,11 @@ class Mouse:
     def _run(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, check=True)
 
-    def click(self, point, repeat=1):
+    def click(self, point, repeat=1, button=1):
+        """Clicks at point (button 3: the right button)."""
         self._run("mousemove", "--sync", point[0], point[1])
         time.sleep(0.05)
-        self._run("click", "--repeat", repeat, "--delay", 80, 1)
+        self._run("click", "--repeat", repeat, "--delay", 80, button)
 
     def hold(self, point, seconds):
         """Presses the left button at point, keeps it down for seconds and releases it."""
@@ -401,8 +409,10 @@ def request_close(display, window):
 _at_spi_bus = None
 
 
-def use_free_ports(config):
-    """Rewrites a devsim config to port=0 everywhere; returns {device: its port in the file}."""
+def use_free_ports(config, settings=None):
+    """Rewrites a devsim config to port=0 everywhere and adds settings ({device: {key: value}}) to
+    their devices; returns {device: its port in the file}."""
+    settings = settings or {}
     ports = {}
     group = None
     lines = []
@@ -411,7 +421,10 @@ def use_free_ports(config):
             stripped = line.strip()
             if stripped.startswith("[") and stripped.endswith("]"):
                 group = stripped[1:-1]
-            elif stripped.startswith("port=") and group is not None:
+                lines.append(line)
+                lines.extend("%s=%s\n" % item for item in settings.get(group, {}).items())
+                continue
+            if stripped.startswith("port=") and group is not None:
                 ports[group] = int(stripped[5:])
                 line = "port=0\n"
             lines.append(line)
@@ -444,9 +457,10 @@ def start_accessibility_bus():
 
 class Session:
     """One run: a scratch copy of bin/, a private X server, the accessibility bus and devsim. Start
-    the client (one or more instances) with start_client()."""
+    the client (one or more instances) with start_client(). devsim_settings ({device: {key: value}})
+    adds to the sample devices' settings."""
 
-    def __init__(self, name):
+    def __init__(self, name, devsim_settings=None):
         self.root = os.path.join(SCRATCH, name)
         shutil.rmtree(self.root, ignore_errors=True)
         os.makedirs(self.root)
@@ -464,7 +478,7 @@ class Session:
         shutil.copy(os.path.join(source, "tools", "devsim", "devsim.ini"), self.app_dir)
         # The sample ports may be taken on a shared machine: devsim picks free ones, and the device
         # list is edited to them as an operator would.
-        sample_ports = use_free_ports(os.path.join(self.app_dir, "devsim.ini"))
+        sample_ports = use_free_ports(os.path.join(self.app_dir, "devsim.ini"), devsim_settings)
         self.devsim = Devsim(self.app_dir)
         retarget_device_list(os.path.join(self.app_dir, "Device.xml"),
                              {sample_ports[name]: port for name, port in self.devsim.devices.items()})
@@ -534,9 +548,19 @@ class Session:
         wait_for(lambda: title in self.desktop_titles(client), 10,
                  "a window titled %r on the desktop (%s)" % (title, self.desktop_titles(client)))
 
-    def screenshot(self, name):
+    def screenshot(self, name, window=None):
+        """Saves the screen as name.png, cut to the extents of window (an accessible node) when
+        given; returns the whole screen's pixels."""
         os.makedirs(SHOTS, exist_ok=True)
-        return screen_pixels(self.xvfb.display, os.path.join(SHOTS, name + ".png"))
+        path = os.path.join(SHOTS, name + ".png")
+        pixels = screen_pixels(self.xvfb.display, path)
+        if window is not None:
+            x, y, w, h = extents(window)
+            left, top = max(x, 0), max(y, 0)
+            right, bottom = min(x + w, pixels[0]), min(y + h, pixels[1])
+            subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                            "+repage", path], check=True)
+        return pixels
 
     def report_stuck_client(self, client, what):
         """Writes to stderr what a client that did not get to what was doing: its threads' stacks
@@ -590,8 +614,10 @@ class ClientTestCase(unittest.TestCase):
     """What the end-to-end tests share: a session per test, the client started, the device tree
     expanded, Exit answered."""
 
+    DEVSIM_SETTINGS = None  # settings added to the sample devices (see Session)
+
     def setUp(self):
-        self.session = Session(self.id().split(".")[-1])
+        self.session = Session(self.id().split(".")[-1], self.DEVSIM_SETTINGS)
         self.addCleanup(self.session.close)
 
     def start(self):
@@ -622,6 +648,30 @@ class ClientTestCase(unittest.TestCase):
             time.sleep(0.5)  # the next double click must not join this one
         return {title: app.wait(name=title, role=pyatspi.ROLE_TABLE_CELL, timeout=10) for title in SAMPLE_DEVICES}
 
+    def log_in(self, app, devices):
+        """Logs the devices in by double clicks in the device tree (devices: title to devsim name)."""
+        items = self.device_tree_items(app)
+        for title, device in devices.items():
+            self.session.mouse.click(centre(items[title]), repeat=2)
+            wait_for(lambda: self.session.devsim.logins(device), 30, "the login of %s" % device)
+            time.sleep(0.5)  # the next double click must not join this one
+
+    def unfold(self, app, panel_name, title, button):
+        """Opens a right-bar panel by its title band (a folded panel clips its widgets, which keep
+        their places); the panel and the button inside it once it shows."""
+        panel = Accessible(app.wait(name=panel_name))
+        node = panel.wait(name=button, role=pyatspi.ROLE_PUSH_BUTTON)
+
+        def shown():
+            px, py, pw, ph = extents(panel.app)
+            x, y, w, h = extents(node)
+            return h > 0 and py <= y and y + h <= py + ph
+        if not shown():
+            self.session.mouse.click(centre(panel.wait(name=title, role=pyatspi.ROLE_LABEL)))
+            wait_for(shown, 10, "the panel %r unfolded" % title)
+            time.sleep(0.3)
+        return panel, node
+
     def choose(self, combo, item):
         """Opens a combo box and clicks one of its own entries."""
         self.session.mouse.click(centre(combo))
@@ -629,9 +679,15 @@ class ClientTestCase(unittest.TestCase):
         wait_for(lambda: extents(entry)[3] > 0, 10, "the list of the box open")
         self.session.mouse.click(centre(entry))
 
-    def exit_with_ok(self, client, app):
-        # The title bar's Exit (other windows have an Exit of their own).
+    def exit_with_ok(self, client, app, shot=None):
+        """Exits by the title bar's Exit (other windows have an Exit of their own) and OK in the box
+        that asks, which is saved as the screenshot shot when given."""
         title_bar = Accessible(app.wait(name="Title bar"))
         self.session.mouse.click(centre(title_bar.wait(name="Exit", role=pyatspi.ROLE_PUSH_BUTTON)))
+        if shot is not None:
+            text = app.wait(contains="Are you sure to exit?")
+            wait_for(lambda: extents(text)[3] > 0, 10, "the box shown")
+            time.sleep(0.3)  # let it paint
+            self.session.screenshot(shot, top_level(text))
         answer_box(self.session, app, "Are you sure to exit?")
         self.assertEqual(client.wait(30), 0)
