@@ -6,7 +6,7 @@ import unittest
 
 import pyatspi
 
-from zorv_e2e import Accessible, ClientTestCase, centre, extents, region_colours, wait_for
+from zorv_e2e import Accessible, ClientTestCase, centre, extents, region_colours, top_level, wait_for
 
 
 class AlarmTest(ClientTestCase):
@@ -52,7 +52,7 @@ class AlarmTest(ClientTestCase):
         self.session.wait_desktop_title(client, "Alarm Record")
         row = app.wait(contains="External Alarm", role=pyatspi.ROLE_TABLE_CELL, timeout=20)
         self.assertIn("Entrance", row.name)
-        self.session.screenshot("zorvclient-alarm-record")
+        self.session.screenshot("zorvclient-alarm-record", top_level(row))
         self.session.mouse.click(centre(app.wait(name="Search", role=pyatspi.ROLE_CHECK_BOX)))
         wait_for(lambda: app.find(contains="External Alarm", role=pyatspi.ROLE_TABLE_CELL) is None, 10,
                  "the table emptied for the search")
@@ -61,7 +61,7 @@ class AlarmTest(ClientTestCase):
         self.session.mouse.click(centre(app.wait(name="Search", role=pyatspi.ROLE_PUSH_BUTTON)))
         row = app.wait(contains="External Alarm", role=pyatspi.ROLE_TABLE_CELL, timeout=20)
         self.assertIn("Entrance", row.name)
-        self.session.screenshot("zorvclient-alarm-search")
+        self.session.screenshot("zorvclient-alarm-search", top_level(row))
         self.exit_with_ok(client, app)
 
     def open_alarm_config(self, app):
@@ -93,6 +93,12 @@ class AlarmTest(ClientTestCase):
         self.enter_beside(dialog, "Preset:", "2", offset=30, confirm=False)
         self.session.mouse.click(centre(dialog.wait(name="Add", role=pyatspi.ROLE_PUSH_BUTTON)))
         dialog.wait(name="10030000", role=pyatspi.ROLE_TABLE_CELL, timeout=10)
+        self.session.screenshot("alarm-config-linkage", top_level(dialog.app))
+
+        # The arming page lists every device's channels and inputs with their boxes.
+        self.session.mouse.click(centre(dialog.wait(name="Arm/Disarm", role=pyatspi.ROLE_PAGE_TAB)))
+        time.sleep(0.5)  # let the page paint
+        self.session.screenshot("alarm-config-arming", top_level(dialog.app))
 
         # The message for external alarms, then Apply.
         self.session.mouse.click(centre(dialog.wait(name="Global Config", role=pyatspi.ROLE_PAGE_TAB)))
@@ -109,7 +115,7 @@ class AlarmTest(ClientTestCase):
             self.assertRegex(f.read(), r'cameraId="10030000"[^>]*prePoint="2"|prePoint="2"[^>]*cameraId="10030000"')
         with open(os.path.join(self.session.app_dir, "AlarmGlobal.xml"), encoding="utf-8") as f:
             self.assertRegex(f.read(), r'<ExternalAlarm[^>]*view="1"')
-        self.session.screenshot("zorvclient-alarm-config")
+        self.session.screenshot("zorvclient-alarm-config", top_level(dialog.app))
         self.session.mouse.click(centre(dialog.wait(name="OK", role=pyatspi.ROLE_PUSH_BUTTON)))
 
         # The alarm opens the linked camera, which goes to preset 2.

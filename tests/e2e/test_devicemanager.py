@@ -224,6 +224,8 @@ class DeviceManagerTest(ClientTestCase):
         dialog = self.open_device_manager(app)
         row = wait_for(lambda: self.find_in(dialog, "Dock", pyatspi.ROLE_TABLE_CELL), 20, "the dock's row")
         self.session.mouse.click(centre(row))
+        time.sleep(0.3)  # the form shows the record
+        self.session.screenshot("device-manager", dialog)
         self.click(dialog, "Update")
         self.type_into(app, dialog, "Password:", "wrong1")
         self.type_into(app, dialog, "Confirm password:", "wrong1")

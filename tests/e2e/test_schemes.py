@@ -8,7 +8,7 @@ from xml.etree import ElementTree
 import pyatspi
 
 from zorv_e2e import (Accessible, ClientTestCase, answer_box, average_colour, centre, extents, inner, region_colours,
-                      wait_for)
+                      top_level, wait_for)
 
 TASK = "Perimeter"
 CHANNELS = ["Door", "Car park", "Gate", "Lobby"]  # the Entrance's channels, one per window
@@ -89,12 +89,15 @@ class SchemeTest(ClientTestCase):
             wait_for(lambda: add.getState().contains(pyatspi.STATE_ENABLED), 10, "Add enabled")
             self.session.mouse.click(centre(add))
             wait_for(lambda: editor.find(name=name, role=pyatspi.ROLE_TABLE_CELL), 10, "the row of %s" % name)
-        self.session.screenshot("scheme-task-edit")
+        self.session.screenshot("scheme-task-edit", top_level(editor.app))
         self.session.mouse.click(centre(editor.wait(name="OK", role=pyatspi.ROLE_PUSH_BUTTON)))
         manager.wait(name=TASK, role=pyatspi.ROLE_LIST_ITEM, timeout=10)
         self.session.mouse.click(centre(manager.wait(name="OK", role=pyatspi.ROLE_PUSH_BUTTON)))
         notice = Accessible(app.wait(name="Notice", role=pyatspi.ROLE_DIALOG)).wait(role=pyatspi.ROLE_TEXT)
         wait_for(lambda: text_of(notice) == "Scheme Task Config Successfully saved!", 10, "the notice of the save")
+        box = top_level(notice)
+        wait_for(lambda: sum(extents(box)[1::2]) <= self.session.xvfb.size[1], 10, "the notice risen whole")
+        self.session.screenshot("notice", box)
 
     def choose_in_scheme_run(self, app):
         """Opens the Scheme Run menu and takes its last entry. The menu is a popup, which Qt keeps off
