@@ -443,6 +443,20 @@ def retarget_device_list(device_xml, port_map):
         f.write(text)
 
 
+def link_programs(source, target):
+    """Copies a file of the application folder, but hard-links a program (nothing writes one, and
+    the folder's programs are hundreds of megabytes a session)."""
+    with open(source, "rb") as f:
+        program = f.read(4) == b"\x7fELF"
+    if program:
+        try:
+            os.link(source, target)
+            return target
+        except OSError:  # another file system
+            pass
+    return shutil.copy2(source, target)
+
+
 def start_accessibility_bus():
     """The accessibility bus of this process's session bus, started once: the AT-SPI client
     library keeps its first connection for the life of the process. It is not tied to an X server."""
@@ -465,7 +479,7 @@ class Session:
         shutil.rmtree(self.root, ignore_errors=True)
         os.makedirs(self.root)
         self.app_dir = os.path.join(self.root, "bin")
-        shutil.copytree(BUILD_APP_DIR, self.app_dir, symlinks=True,
+        shutil.copytree(BUILD_APP_DIR, self.app_dir, symlinks=True, copy_function=link_programs,
                         ignore=shutil.ignore_patterns("devsim.log", "devsim.sock", "*.core"))
         os.symlink(BUILD_DYLIB_DIR, os.path.join(self.root, "dylib"))
         self.xvfb = Xvfb()
