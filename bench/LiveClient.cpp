@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -161,8 +162,10 @@ int RunLiveClient(int argc, char** argv, const LiveClientOptions& options)
     sampler.start(50);
     if (options.stallMs > 0)
         QTimer::singleShot(int(stallAt * 1000), [&] { g_stallUntilUs = wallUs() + int64_t(options.stallMs) * 1000; });
-    QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
-    QApplication::exec();
+    // A loop of its own: quitting the application would close the main window, which asks first.
+    QEventLoop window;
+    QTimer::singleShot(options.seconds * 1000, &window, &QEventLoop::quit);
+    window.exec();
     drain(true);
 
     uint32_t shown = 0, dropped = 0;

@@ -163,12 +163,14 @@ struct Peer
             server0 = player->serverCpuSeconds();
         }
     }
+    // Takes the figures and stops the peer: the next case runs without it.
     void end(double seconds)
     {
         if (player)
             cpu = rate(client0, player->clientCpuSeconds(), seconds) + rate(server0, player->serverCpuSeconds(), seconds);
+        player.reset();
     }
-    bool measured() const { return player && cpu > 0; }
+    bool measured() const { return cpu > 0; }
 };
 
 struct Case
@@ -237,6 +239,8 @@ Row run(const Case& what, int devicePort, const std::vector<QByteArray>& units, 
     }
     if (waitLine(client, QStringLiteral("window"), 60000).isEmpty() && client.state() == QProcess::NotRunning) {
         std::fprintf(stderr, "%s: the client ended early\n", qPrintable(what.size));
+        row.mpv.end(0);
+        row.ffplay.end(0);
         return row;
     }
     const pid_t pid = pid_t(client.processId());
@@ -247,7 +251,7 @@ Row run(const Case& what, int devicePort, const std::vector<QByteArray>& units, 
     std::atomic<bool> stopFloor{false};
     std::thread floor([&] { row.bare = PlainDecoder::pacedUntil(units, kFps, QSize(), stopFloor); });
 
-    const QStringList result = waitLine(client, QStringLiteral("result "), (setup.seconds + 60) * 1000);
+    const QStringList result = waitLine(client, QStringLiteral("result "), (setup.seconds + 120) * 1000);
     const double elapsed = double(wallUs() - startUs) / 1e6;
     const std::optional<double> client1 = processCpuSeconds(pid), x1 = xserver.cpuSeconds();
     row.mpv.end(elapsed);
@@ -255,9 +259,15 @@ Row run(const Case& what, int devicePort, const std::vector<QByteArray>& units, 
     stopFloor = true;
     floor.join();
     client.write("quit\n");
-    client.waitForFinished(30000);
-    if (result.size() < 5)
+    client.closeWriteChannel();
+    if (!client.waitForFinished(60000)) {
+        client.kill();
+        client.waitForFinished(5000);
+    }
+    if (result.size() < 5) {
+        std::fprintf(stderr, "%s: no result from the client\n", qPrintable(what.size));
         return row;
+    }
     row.ran = client0 && client1;
     row.client = rate(client0, client1, elapsed) / what.layout;
     row.xserver = rate(x0, x1, elapsed) / what.layout;

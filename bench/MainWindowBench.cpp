@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -152,8 +153,10 @@ int main(int argc, char** argv)
     clock.start();
     probe.start();
     QTimer::singleShot(5000, [&] { measuring = true; }); // after the streams started
-    QTimer::singleShot(5000 + seconds * 1000, &app, &QCoreApplication::quit);
-    QApplication::exec();
+    // A loop of its own: quitting the application would close the main window, which asks first.
+    QEventLoop streaming;
+    QTimer::singleShot(5000 + seconds * 1000, &streaming, &QEventLoop::quit);
+    streaming.exec();
     probe.stop();
 
     std::sort(lateMs.begin(), lateMs.end());
