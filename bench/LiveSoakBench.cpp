@@ -52,6 +52,9 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("ZORV_DEVSIM"))
         qputenv("ZORV_DEVSIM", devsim.toLocal8Bit());
+    // The main window takes its settings file and skin from the application folder beside the bench.
+    if (qEnvironmentVariableIsEmpty("ZORV_APP_DIR"))
+        qputenv("ZORV_APP_DIR", QCoreApplication::applicationDirPath().toLocal8Bit());
 
     LogicSim::Rig rig;
     if (!rig.start() || !rig.loginBoth()) {
