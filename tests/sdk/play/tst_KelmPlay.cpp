@@ -573,10 +573,10 @@ void tst_KelmPlay::liveNeverRefusesAndSkipsToAKeyFrame()
     QVERIFY(PLAY_GetSourceBufferRemain(25) <= 16 * 1024);
     QVERIFY(info(25).framesDropped > 0);
     QVERIFY(PLAY_Play(25, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(empty(25), 10000);
-    const PLAY_PICTURE_INFO i = info(25);
-    QVERIFY(i.framesShown > 0);
-    QCOMPARE(i.framesShown + i.framesDropped, uint32_t(units.size()));
+    // Both buffers empty while the decoder still holds a unit: wait until every unit is counted.
+    QTRY_VERIFY_WITH_TIMEOUT(empty(25) && info(25).framesShown + info(25).framesDropped == uint32_t(units.size()),
+                             10000);
+    QVERIFY(info(25).framesShown > 0);
 }
 
 void tst_KelmPlay::dataAfterTheEndWaitForAKeyFrame()
