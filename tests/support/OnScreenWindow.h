@@ -53,6 +53,14 @@ inline QStringList ChannelNames(int count)
     return names;
 }
 
+// Keeps the shown widget's picture as <name>.png in the scratch folder.
+inline bool KeepPicture(QWidget* widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("ZORV_TEST_SCRATCH") + QStringLiteral("/pictures");
+    QDir().mkpath(dir);
+    return widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // Shows the window at its place and keeps its picture as <name>.png in the scratch folder.
 inline bool ShowAndKeepPicture(QWidget* window, const QString& name)
 {
@@ -60,9 +68,7 @@ inline bool ShowAndKeepPicture(QWidget* window, const QString& name)
     if (!QTest::qWaitForWindowExposed(window))
         return false;
     QCoreApplication::processEvents(); // fits that wait for the next turn of the event loop
-    const QString dir = qEnvironmentVariable("ZORV_TEST_SCRATCH") + QStringLiteral("/pictures");
-    QDir().mkpath(dir);
-    return window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return KeepPicture(window, name);
 }
 
 // Shown push buttons, and shown named labels, of the window at more than one font size.
