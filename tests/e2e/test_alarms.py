@@ -43,7 +43,8 @@ class AlarmTest(ClientTestCase):
         x, y, w, h = extents(title.parent)
         video = (x + w // 4, y + h // 4, w // 4, h // 4)  # inside the first of the window's panes
         self.session.wait_desktop_title(client, "Alarm Link Video")
-        wait_for(lambda: region_colours(self.session.screenshot("zorvclient-alarm-link"), video) > 20, 30,
+        window = top_level(title)
+        wait_for(lambda: region_colours(self.session.screenshot("zorvclient-alarm-link", window), video) > 20, 30,
                  "the linked camera playing in the alarm window")
 
         # The alarm record lists it on top, and a search for today finds it.

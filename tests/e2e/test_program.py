@@ -127,7 +127,7 @@ class ProgramTest(ClientTestCase):
         self.session.mouse.click(centre(record), repeat=2)
         x, y, w, h = extents(pane)
         inner = (x + w // 4, y + h // 4, w // 2, h // 2)
-        wait_for(lambda: region_colours(self.session.screenshot("playback-playing"), inner) > 20, 30,
+        wait_for(lambda: region_colours(self.session.screenshot("playback-playing", window.app), inner) > 20, 30,
                  "the recording's picture in playback pane 1")
 
         self.session.mouse.click(centre(window.wait(name="Fast", role=pyatspi.ROLE_PUSH_BUTTON)))
