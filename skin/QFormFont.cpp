@@ -3,6 +3,7 @@
 #include "QTextRoom.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QComboBox>
@@ -34,6 +35,19 @@ bool IsFitted(const QWidget* widget)
 {
     return !widget->objectName().isEmpty() && !qobject_cast<const QComboBox*>(widget)
            && !QTextRoom::OneLineText(widget).isEmpty() && QTextRoom::Room(widget) >= 0;
+}
+
+// A check box too narrow for its text grows to it where it stands: the width it has stays its
+// least, a layout keeps the grown width as its minimum.
+void GrowToText(QCheckBox* box)
+{
+    const int missing = QTextRoom::Need(box) - QTextRoom::Room(box);
+    if (missing <= 0)
+        return;
+    const int width = box->width() + missing;
+    box->setMaximumWidth(qMax(box->maximumWidth(), width));
+    box->setMinimumWidth(width);
+    box->resize(width, box->height());
 }
 
 // The largest pixel size, from the control's own down to the smallest, at which its text fits.
@@ -90,6 +104,10 @@ void QFormFont::FitTexts(QWidget* form)
 {
     if (!form)
         return;
+    for (QCheckBox* box : form->findChildren<QCheckBox*>()) {
+        if (IsFitted(box))
+            GrowToText(box);
+    }
     // One size per kind of control: when one text must shrink, every control of its kind in the form
     // takes that size, so that a dialog never mixes sizes among its labels or among its buttons.
     QHash<const QMetaObject*, QList<QWidget*>> byKind;

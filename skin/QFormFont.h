@@ -13,8 +13,9 @@ public:
     // Gives the form and each child whose font the form sets the program's family, and that font's
     // point size in pixels.
     static void PointsAsPixels(QWidget* form);
-    // Where a named label's or button's one-line text is still wider than its field, every control of
-    // that kind in the form is drawn at the largest size (down to 9 pixels) at which all of them fit,
-    // so the fixed geometry keeps whole texts in one size per kind.
+    // A named check box too narrow for its one-line text grows to it in place. Where a named label's
+    // or button's one-line text is still wider than its field, every control of that kind in the form
+    // is drawn at the largest size (down to 9 pixels) at which all of them fit, so the fixed geometry
+    // keeps whole texts in one size per kind.
     static void FitTexts(QWidget* form);
 };

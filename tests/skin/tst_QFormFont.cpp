@@ -3,8 +3,11 @@
 
 #include "QFormFont.h"
 #include "QProgramLook.h"
+#include "QTextRoom.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -63,6 +66,36 @@ private slots:
         QFormFont::FitTexts(&form);
         QCOMPARE(Pixels(narrow), pixels);
         QCOMPARE(Pixels(wide), pixels);
+    }
+
+    // Check boxes grow to their texts instead of shrinking, whether placed at a fixed rectangle or
+    // in a layout that has not yet laid them out (a child's width is then Qt's default 100 pixels).
+    void narrowCheckBoxesGrowToTheirTexts()
+    {
+        QWidget form;
+        QCheckBox* placed = Place<QCheckBox>(&form, QStringLiteral("placed"), QStringLiteral("Alarm audio last time"), 60);
+        placed->move(30, 40);
+        auto* layout = new QHBoxLayout;
+        QCheckBox* laidOut = Place<QCheckBox>(&form, QStringLiteral("laidOut"),
+                                              QStringLiteral("Alarm activation has the higher priority."), 100);
+        layout->addWidget(laidOut);
+        QCheckBox* fits = Place<QCheckBox>(&form, QStringLiteral("fits"), QStringLiteral("On"), 100);
+        layout->addWidget(fits);
+        form.setLayout(layout);
+        QFormFont::Prepare(&form);
+
+        for (QCheckBox* box : {placed, laidOut, fits}) {
+            QCOMPARE(Pixels(box), 13);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= QTextRoom::Room(box), qPrintable(box->text()));
+        }
+        QCOMPARE(placed->pos(), QPoint(30, 40));
+        QVERIFY(laidOut->minimumWidth() > 100);
+        QCOMPARE(fits->minimumWidth(), 0); // a box that holds its text keeps its sizes
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(laidOut->fontMetrics().horizontalAdvance(laidOut->text()) <= QTextRoom::Room(laidOut));
+        QCOMPARE(Pixels(laidOut), 13);
     }
 };
 
