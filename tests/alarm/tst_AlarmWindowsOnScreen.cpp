@@ -90,7 +90,7 @@ private slots:
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("alarm-link-video")));
         // The panes' title strips end on the first row of their video windows, which draw over it.
-        QStringList faults = LegibilityCheck::Faults(&dlg) + OnScreenWindow::MixedFontSizes(&dlg);
+        QStringList faults = LegibilityCheck::Faults(&dlg) + OnScreenWindow::FontSizeFaults(&dlg);
         faults.removeAll(QStringLiteral("QLabel overlaps QVideoWnd"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

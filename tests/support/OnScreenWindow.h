@@ -3,7 +3,8 @@
 // A window as the operator sees it: the build's default skin and settings file in a test's
 // application folder, the program's look (LegibilityCheck), the window shown on the X server with
 // its picture kept in the test's scratch folder; and the one thing LegibilityCheck leaves to the
-// forms: push buttons, and labels, of one window drawn at one font size.
+// forms: push buttons, check boxes, and labels, of one window drawn at one font size, check boxes at
+// the program's.
 
 #include "LegibilityCheck.h"
 #include "QSystemInfo.h"
@@ -11,6 +12,7 @@
 #include "SkinnedAppDir.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontInfo>
@@ -71,37 +73,66 @@ inline bool ShowAndKeepPicture(QWidget* window, const QString& name)
     return KeepPicture(window, name);
 }
 
-// Shown push buttons, and shown named labels, of the window at more than one font size.
+// The kind of control whose font size must agree across a window, or nothing.
+inline const char* SizeKind(const QWidget* w)
+{
+    if (qobject_cast<const QPushButton*>(w))
+        return "buttons";
+    if (qobject_cast<const QCheckBox*>(w))
+        return "check boxes";
+    if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty())
+        return "labels";
+    return nullptr;
+}
+
+// Shown named push buttons, check boxes and labels of the window at more than one font size.
 inline QStringList MixedFontSizes(const QWidget* window)
 {
-    QMap<int, QStringList> buttons;
-    QMap<int, QStringList> labels;
+    QMap<QString, QMap<int, QStringList>> kinds;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        const int pixels = QFontInfo(w->font()).pixelSize();
-        if (qobject_cast<const QPushButton*>(w))
-            buttons[pixels] << w->objectName();
-        else if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty())
-            labels[pixels] << w->objectName();
+        if (const char* kind = SizeKind(w))
+            kinds[QLatin1String(kind)][QFontInfo(w->font()).pixelSize()] << w->objectName();
     }
     QStringList mixed;
-    for (const auto* kind : {&buttons, &labels}) {
+    for (auto kind = kinds.cbegin(); kind != kinds.cend(); ++kind) {
         if (kind->size() <= 1)
             continue;
         QStringList sizes;
         for (auto it = kind->cbegin(); it != kind->cend(); ++it)
             sizes << QStringLiteral("%1 px: %2").arg(it.key()).arg(it.value().join(QLatin1Char(',')));
-        mixed << QStringLiteral("%1 at %2").arg(kind == &buttons ? "buttons" : "labels", sizes.join(QStringLiteral(" / ")));
+        mixed << QStringLiteral("%1 at %2").arg(kind.key(), sizes.join(QStringLiteral(" / ")));
     }
     return mixed;
 }
 
+// Shown named check boxes drawn below the program's font size: a check box grows to its text rather
+// than shrinking it.
+inline QStringList ShrunkCheckBoxes(const QWidget* window)
+{
+    const int program = QFontInfo(QApplication::font()).pixelSize();
+    QStringList shrunk;
+    for (const QCheckBox* box : window->findChildren<QCheckBox*>()) {
+        if (box->isVisible() && !box->objectName().isEmpty() && QFontInfo(box->font()).pixelSize() < program)
+            shrunk << QStringLiteral("%1 at %2 px").arg(box->objectName()).arg(QFontInfo(box->font()).pixelSize());
+    }
+    if (shrunk.isEmpty())
+        return {};
+    return {QStringLiteral("check boxes below the program's %1 px: %2").arg(program).arg(shrunk.join(QLatin1Char(',')))};
+}
+
+// Every mix of font sizes and every shrunk check box of the shown window.
+inline QStringList FontSizeFaults(const QWidget* window)
+{
+    return MixedFontSizes(window) + ShrunkCheckBoxes(window);
+}
+
 } // namespace OnScreenWindow
 
-// Fails the test with every fault of the shown window and every mix of font sizes in it.
+// Fails the test with every fault of the shown window and of the font sizes in it.
 #define ZORV_VERIFY_ON_SCREEN(window)                                                                        \
     do {                                                                                                     \
-        const QStringList faults_ = LegibilityCheck::Faults(window) + OnScreenWindow::MixedFontSizes(window); \
+        const QStringList faults_ = LegibilityCheck::Faults(window) + OnScreenWindow::FontSizeFaults(window); \
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(QStringLiteral("\n"))));                         \
     } while (false)
