@@ -566,11 +566,15 @@ void tst_KelmPlay::liveNeverRefusesAndSkipsToAKeyFrame()
     // A live port that does not keep up (not playing yet) takes every block, dropping what waits when
     // its buffer is full; playing starts at a key frame.
     const QList<Unit> units = TestStream::encode(QSize(352, 288), 25, 40); // key frames at 0 and 25
+    // Each GOP (about 21 and 16 KB) fits the buffer, the two together do not: the buffer overflows once,
+    // at the second key frame. A buffer just the second GOP's size overflowed again inside it and, with
+    // no key frame after, dropped everything.
+    const uint32_t buffer = 24 * 1024;
     QVERIFY(PLAY_SetStreamOpenMode(25, PLAY_STREAM_REALTIME));
-    QVERIFY(PLAY_OpenStream(25, nullptr, 0, 16 * 1024));
+    QVERIFY(PLAY_OpenStream(25, nullptr, 0, buffer));
     for (int i = 0; i < units.size(); ++i)
         QVERIFY2(feed(25, TestStream::framed(units[i], i * 40000, 25)), qPrintable(QString::number(i)));
-    QVERIFY(PLAY_GetSourceBufferRemain(25) <= 16 * 1024);
+    QVERIFY(PLAY_GetSourceBufferRemain(25) <= buffer);
     QVERIFY(info(25).framesDropped > 0);
     QVERIFY(PLAY_Play(25, 0));
     // Both buffers empty while the decoder still holds a unit: wait until every unit is counted.
