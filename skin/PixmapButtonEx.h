@@ -21,6 +21,11 @@ public:
     // QStatePixmaps::State: normal, over (pointer inside) or down (pressed).
     int state() const { return m_nState; }
     QColor textColor() const { return m_clrText; }
+    // Whether the current state's picture paints the button; without one the push button paints it.
+    bool paintsPicture() const { return !m_pixmaps.pick(isEnabled(), m_nState).isNull(); }
+    // The width the picture painting gives the text, which it centres on the whole button: all of it,
+    // less the pixel the engraved copy of a disabled text stands to the right.
+    int pictureTextRoom() const { return isEnabled() ? width() : width() - 1; }
 
     // Grey drawn one pixel right and down behind the text of a disabled button.
     static QColor EngravedTextColor() { return QColor(169, 169, 169); }

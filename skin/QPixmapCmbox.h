@@ -18,6 +18,8 @@ public:
 
     // QStatePixmaps::State: normal, over (pointer inside) or down (pressed).
     int state() const { return m_nState; }
+    // Whether the current state's picture paints the box; without one the combo box paints it.
+    bool paintsPicture() const { return !m_pixmaps.pick(isEnabled(), m_nState).isNull(); }
     // Where the current text is drawn in a box of the given size.
     QRect textRect(const QSize& boxSize) const;
 

@@ -1,5 +1,8 @@
 #include "QTextRoom.h"
 
+#include "PixmapButtonEx.h"
+#include "QPixmapCmbox.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,6 +20,8 @@ namespace {
 
 int ButtonRoom(const QAbstractButton* button)
 {
+    if (const auto* skinned = qobject_cast<const PixmapButtonEx*>(button); skinned && skinned->paintsPicture())
+        return skinned->pictureTextRoom();
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
@@ -34,6 +39,8 @@ int ButtonRoom(const QAbstractButton* button)
 
 int ComboRoom(const QComboBox* combo)
 {
+    if (const auto* skinned = qobject_cast<const QPixmapCmbox*>(combo); skinned && skinned->paintsPicture())
+        return skinned->textRect(skinned->size()).width();
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();

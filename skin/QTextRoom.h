@@ -15,7 +15,8 @@ namespace QTextRoom {
 
 // A label's, button's or check box's text when it is one line; empty otherwise.
 QString OneLineText(const QWidget* control);
-// The width a label, button, check box, radio button or combo box (its edit field) gives its text.
+// The width a label, button, check box, radio button or combo box (its edit field) gives its text;
+// for a skinned button or combo box that paints its picture, the width its painting gives it.
 int Room(const QWidget* control);
 // The width the control's one-line text (a combo box's current text) needs.
 int Need(const QWidget* control);

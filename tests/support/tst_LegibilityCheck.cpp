@@ -2,7 +2,9 @@
 
 #include "LegibilityCheck.h"
 
+#include "PixmapButtonEx.h"
 #include "QCheckBoxHeader.h"
+#include "QPixmapCmbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,6 +49,43 @@ QTableWidget* TimeTable(QWidget* parent, int columnWidth)
     }
     table->setColumnWidth(0, columnWidth);
     return table;
+}
+
+// The text of the advanced PTZ panel's widest skinned button.
+const QString kSkinnedText = QStringLiteral("Auto Scan");
+
+QPixmap Picture(const QSize& size)
+{
+    QPixmap picture(size);
+    picture.fill(QColor(60, 64, 72));
+    return picture;
+}
+
+// A skinned button showing kSkinnedText, as wide as the text plus the extra pixels, painted from
+// its pictures unless told otherwise.
+PixmapButtonEx* SkinnedButton(QWidget* parent, int extra, bool pictures = true)
+{
+    auto* button = Place<PixmapButtonEx>(parent, QRect(10, 10, 10, 22), QStringLiteral("skinned"));
+    button->setText(kSkinnedText);
+    button->resize(button->fontMetrics().horizontalAdvance(kSkinnedText) + extra, 22);
+    if (pictures) {
+        const QPixmap picture = Picture(button->size());
+        button->load(picture, picture, picture, picture);
+    }
+    return button;
+}
+
+// A skinned combo box whose current text kSkinnedText is the extra pixels narrower than the
+// rectangle its painting gives it.
+QPixmapCmbox* SkinnedCombo(QWidget* parent, int extra)
+{
+    auto* combo = Place<QPixmapCmbox>(parent, QRect(10, 10, 120, 22), QStringLiteral("skinnedCombo"));
+    combo->addItem(kSkinnedText);
+    const int textAreaMargins = combo->width() - combo->textRect(combo->size()).width();
+    combo->resize(combo->fontMetrics().horizontalAdvance(kSkinnedText) + textAreaMargins + extra, 22);
+    const QPixmap picture = Picture(combo->size());
+    combo->load(picture, picture, picture, picture);
+    return combo;
 }
 
 // A window showing every kind of check indicator in both states, a group title and disabled texts.
@@ -178,6 +217,24 @@ void tst_LegibilityCheck::clippedTextsReported_data()
         auto* combo = Place<QComboBox>(w, QRect(10, 10, 90, 24), QStringLiteral("combo"));
         combo->addItems({QStringLiteral("NetWork Type TCP")});
     }) << "combo: \"NetWork Type TCP\"";
+    // Skinned controls painting their pictures give the text the room their painting gives it, not the
+    // style sheet's padding; without pictures they are ordinary controls.
+    const QString skinnedFault = QStringLiteral("skinned: \"%1\"").arg(kSkinnedText);
+    QTest::newRow("skinned button as wide as its text")
+        << WindowBuilder([](QDialog* w) { SkinnedButton(w, 0); }) << "";
+    QTest::newRow("skinned button a pixel narrower than its text")
+        << WindowBuilder([](QDialog* w) { SkinnedButton(w, -1); }) << skinnedFault;
+    QTest::newRow("disabled skinned button with room for the engraved copy")
+        << WindowBuilder([](QDialog* w) { SkinnedButton(w, 1)->setEnabled(false); }) << "";
+    QTest::newRow("disabled skinned button, engraved copy past its edge")
+        << WindowBuilder([](QDialog* w) { SkinnedButton(w, 0)->setEnabled(false); }) << skinnedFault;
+    QTest::newRow("skinned button without pictures under padding")
+        << WindowBuilder([](QDialog* w) { SkinnedButton(w, 10, false); }) << skinnedFault;
+    QTest::newRow("skinned combo text as wide as its text area")
+        << WindowBuilder([](QDialog* w) { SkinnedCombo(w, 0); }) << "";
+    QTest::newRow("skinned combo text wider than its text area")
+        << WindowBuilder([](QDialog* w) { SkinnedCombo(w, -1); })
+        << QStringLiteral("skinnedCombo: \"%1\"").arg(kSkinnedText);
     QTest::newRow("combo popup grows to its longest item") << WindowBuilder([](QDialog* w) {
         auto* combo = Place<QComboBox>(w, QRect(10, 10, 90, 24), QStringLiteral("combo"));
         combo->addItems({QStringLiteral("DVR"), QStringLiteral("Second version professional")});
