@@ -254,11 +254,6 @@ QPushButton:disabled {
     color: @textDisabled;
     border-color: @buttonDisabled;
 }
-/* Skinned buttons draw their text centred on their whole image, inside its 1-pixel frame: the
-   advanced PTZ panel's narrow ones give the text that room. */
-QPTZDlg PixmapButtonEx {
-    padding: 4px 4px;
-}
 QTableView, QTreeView, QListView, QListWidget, QTableWidget, QTreeWidget {
     background-color: @fieldBg;
     alternate-background-color: @rowB;
