@@ -17,7 +17,8 @@ void QPixmapCmbox::load(const QPixmap& normal, const QPixmap& over, const QPixma
 
 QRect QPixmapCmbox::textRect(const QSize& boxSize) const
 {
-    return QRect(5, 3, boxSize.width() - 5 - m_nDropButtonWidth, boxSize.height() - 3);
+    // As far from the bottom as from the top, so a vertically centred text stands in the box's middle.
+    return QRect(5, 3, boxSize.width() - 5 - m_nDropButtonWidth, boxSize.height() - 6);
 }
 
 void QPixmapCmbox::setState(int state)

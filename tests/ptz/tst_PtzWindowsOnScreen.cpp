@@ -3,6 +3,33 @@
 
 #include "QAuxControlDlg.h"
 #include "QMenuControlDlg.h"
+#include "QPixmapCmbox.h"
+
+namespace {
+
+// How far the ink of the box's current text stands below the middle of the box (above when
+// negative), in pixels of a grab; NaN when the grab shows no text.
+double TextBelowMiddle(QPixmapCmbox* combo)
+{
+    const QImage shown = combo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = combo->textRect(combo->size()) & shown.rect();
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(shown.pixel(x, y)) > 128) { // the white text on the dark field
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    if (top < 0)
+        return qQNaN();
+    return (top + bottom) / 2.0 - (shown.height() - 1) / 2.0;
+}
+
+} // namespace
 
 // The aux and camera-menu dialogs, and the pad and advanced panel in the right bar of the shown
 // main window, on screen with the program's font and style sheet.
@@ -82,6 +109,30 @@ private slots:
                                                                            live ? "live" : "off")));
         QCOMPARE(panel->findChildren<QPushButton*>().last()->isEnabled(), live);
         ZORV_VERIFY_ON_SCREEN(panel);
+    }
+
+    // The numbers of the panels' combo boxes stand in the middle of their boxes.
+    void rightBarCombosCentreTheirNumbers_data()
+    {
+        QTest::addColumn<bool>("advanced");
+        QTest::newRow("pad") << false;
+        QTest::newRow("advanced") << true;
+    }
+    void rightBarCombosCentreTheirNumbers()
+    {
+        QFETCH(bool, advanced);
+        p.openLive(0);
+        QWidget* panel = advanced ? static_cast<QWidget*>(p.panel()) : p.pad();
+        QVERIFY(showExpandedInRightBar(panel, advanced ? QStringLiteral("ptz-advanced-combos")
+                                                       : QStringLiteral("ptz-pad-combos")));
+        const QList<QPixmapCmbox*> combos = panel->findChildren<QPixmapCmbox*>();
+        QCOMPARE(combos.size(), advanced ? 3 : 1);
+        for (QPixmapCmbox* combo : combos) {
+            QVERIFY(combo->paintsPicture());
+            const double below = TextBelowMiddle(combo);
+            QVERIFY2(qAbs(below) <= 1.0, qPrintable(QStringLiteral("\"%1\" in a box %2 px high stands %3 px below its middle")
+                                                         .arg(combo->currentText()).arg(combo->height()).arg(below)));
+        }
     }
 };
 
