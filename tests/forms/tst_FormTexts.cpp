@@ -1,4 +1,4 @@
-#include "ClippedTexts.h"
+#include "LegibilityCheck.h"
 
 #include "QFormFont.h"
 #include "QProgramLook.h"
@@ -84,7 +84,8 @@ void tst_FormTexts::formHoldsItsTexts()
     const std::unique_ptr<QWidget> form = build();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    ZORV_VERIFY_TEXTS_FIT(form.get());
+    const QStringList clipped = LegibilityCheck::ClippedFieldTexts(form.get());
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_FormTexts)

@@ -1,5 +1,5 @@
 #include "NamedChild.h"
-#include "ClippedTexts.h"
+#include "LegibilityCheck.h"
 #include "WindowLogicFixture.h"
 
 #include "QSchemeManageDlg.h"
@@ -61,7 +61,7 @@ private slots:
     {
         dlg->show();
         QApplication::processEvents();
-        ZORV_VERIFY_TEXTS_FIT(dlg.get());
+        ZORV_VERIFY_TEXTS_WHOLE(dlg.get());
     }
 
     void runningEntriesCannotChange_data()

@@ -399,11 +399,18 @@ void LegibilityCheck::UseProgramLook()
         qFatal("no style sheet at %s", qPrintable(sheet));
 }
 
-QStringList LegibilityCheck::ClippedTexts(QWidget* window)
+QStringList LegibilityCheck::ClippedFieldTexts(QWidget* window)
 {
     QStringList faults;
-    for (QWidget* control : ShownControls(window)) {
+    for (const QWidget* control : ShownControls(window))
         ClippedOwnText(control, faults);
+    return faults;
+}
+
+QStringList LegibilityCheck::ClippedTexts(QWidget* window)
+{
+    QStringList faults = ClippedFieldTexts(window);
+    for (QWidget* control : ShownControls(window)) {
         if (auto* combo = qobject_cast<QComboBox*>(control))
             ClippedComboItems(combo, faults);
         else if (const auto* header = qobject_cast<const QHeaderView*>(control))

@@ -17,8 +17,10 @@ namespace LegibilityCheck {
 // starts with them.
 void UseProgramLook();
 
-// Labels, buttons, check boxes, combo texts and popup items, header sections, table cells and tree
-// items whose text is wider than their room.
+// Labels, buttons, check boxes and combo boxes whose own text is wider than their room: the fixed
+// fields of a form, before its window fills and fits its tables.
+QStringList ClippedFieldTexts(QWidget* window);
+// The above, and combo popup items, header sections, table cells and tree items.
 QStringList ClippedTexts(QWidget* window);
 // Check indicators (form, cell and header boxes), group titles and disabled texts under 4.5:1
 // against their background, sampled from a grab of the window.
@@ -40,6 +42,13 @@ double IndicatorContrast(const QImage& image, const QRect& box, bool checked);
 constexpr double LegibleContrast = 4.5;
 
 } // namespace LegibilityCheck
+
+// Fails the test with every text of the window wider than its room.
+#define ZORV_VERIFY_TEXTS_WHOLE(window)                                                                      \
+    do {                                                                                                     \
+        const QStringList clipped_ = LegibilityCheck::ClippedTexts(window);                                  \
+        QVERIFY2(clipped_.isEmpty(), qPrintable(clipped_.join(QStringLiteral("\n"))));                       \
+    } while (false)
 
 // Fails the test with every fault of the window.
 #define ZORV_VERIFY_LEGIBLE(window)                                                                          \
