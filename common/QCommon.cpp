@@ -1,5 +1,6 @@
 #include "QCommon.h"
 
+#include "QCentredFileDialog.h"
 #include "QCentredMessageBox.h"
 #include "QLogicEvent.h"
 #include "QReceiverRegistry.h"
@@ -8,7 +9,6 @@
 #include <QCalendarWidget>
 #include <QDate>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
@@ -43,15 +43,22 @@ bool splitNumbers(const QString& text, int count, int* out)
 QString showFileDialog(QCommon::FileDialogKind kind, QWidget* parent, const QString& caption,
                        const QString& dir, const QString& filter)
 {
+    QCentredFileDialog dialog(parent, caption, dir, filter);
     switch (kind) {
     case QCommon::FileDialogKind::Open:
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
     case QCommon::FileDialogKind::Save:
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        break;
     case QCommon::FileDialogKind::Folder:
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
     }
-    return QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString fileDialog(QCommon::FileDialogKind kind, QWidget* parent, const QString& caption, const QString& dir,

@@ -1,33 +1,61 @@
-#include "QCentredMessageBox.h"
+#include "QCentredPlacement.h"
 #include "QCommon.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
 
-// Where the box that ShowMsgInfo shows for the widget stands once it is on screen; it is then closed.
-QRect shownBoxGeometry(QWidget* speaksFor)
+using ShowDialog = std::function<void(QWidget* speaksFor)>;
+
+// Where the modal dialog that `show` opens for the widget stands once it is on screen; it is then
+// closed.
+template <class Dialog>
+QRect shownDialogGeometry(QWidget* speaksFor, const ShowDialog& show)
 {
     QRect seen;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
             return;
         timer.stop();
-        seen = box->geometry();
-        box->close();
+        seen = dialog->geometry();
+        dialog->reject();
     });
     timer.start(10);
-    QCommon::ShowMsgInfo(speaksFor, QStringLiteral("The trade type is empty!"), QCommon::MsgOk | QCommon::MsgCancel);
+    show(speaksFor);
     return seen;
+}
+
+QRect shownGeometry(const QString& kind, QWidget* speaksFor)
+{
+    if (kind == QLatin1String("message box"))
+        return shownDialogGeometry<QMessageBox>(speaksFor, [](QWidget* w) {
+            QCommon::ShowMsgInfo(w, QStringLiteral("The trade type is empty!"), QCommon::MsgOk | QCommon::MsgCancel);
+        });
+    if (kind == QLatin1String("open file"))
+        return shownDialogGeometry<QFileDialog>(speaksFor, [](QWidget* w) {
+            QCommon::GetOpenFileName(w, QStringLiteral("Open Wave File"), QDir::tempPath(),
+                                     QStringLiteral("Wave File (*.wav)"));
+        });
+    if (kind == QLatin1String("save file"))
+        return shownDialogGeometry<QFileDialog>(speaksFor, [](QWidget* w) {
+            QCommon::GetSaveFileName(w, QStringLiteral("Save"), QDir::tempPath(), QString());
+        });
+    return shownDialogGeometry<QFileDialog>(speaksFor, [](QWidget* w) {
+        QCommon::GetExistingDirectory(w, QStringLiteral("Snapshot folder"), QDir::tempPath());
+    });
 }
 
 std::unique_ptr<QDialog> frameless(const QRect& geometry)
@@ -40,7 +68,7 @@ std::unique_ptr<QDialog> frameless(const QRect& geometry)
 
 } // namespace
 
-class tst_QCentredMessageBox : public QObject
+class tst_CentredDialogs : public QObject
 {
     Q_OBJECT
 
@@ -70,32 +98,38 @@ private slots:
         QFETCH(QSize, box);
         QFETCH(QRect, available);
         QFETCH(QPoint, corner);
-        QCOMPARE(QCentredMessageBox::CentredOn(window, box, available), corner);
+        QCOMPARE(QCentredPlacement::CentredOn(window, box, available), corner);
     }
 
-    // The shown box over the window it speaks for: a shown frameless window, or a dialog that is
-    // still hidden (filling itself before it is shown) and speaks through its shown owner.
-    void shownBoxIsCentredOnItsWindow_data()
+    // The shown message box or file dialog over the window it speaks for: a shown frameless window,
+    // or a dialog that is still hidden (filling itself before it is shown) and speaks through its
+    // shown owner.
+    void shownDialogIsCentredOnItsWindow_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("throughHiddenChild");
-        QTest::newRow("shown window") << false;
-        QTest::newRow("hidden dialog of a shown window") << true;
+        for (const char* kind : {"message box", "open file", "save file", "folder"}) {
+            QTest::addRow("%s, shown window", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s, hidden dialog of a shown window", kind) << QString::fromLatin1(kind) << true;
+        }
     }
-    void shownBoxIsCentredOnItsWindow()
+    void shownDialogIsCentredOnItsWindow()
     {
+        QFETCH(QString, kind);
         QFETCH(bool, throughHiddenChild);
         auto window = frameless(QRect(700, 300, 900, 640));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto* hidden = new QDialog(window.get());
         hidden->setGeometry(0, 0, 300, 200);
-        const QRect box = shownBoxGeometry(throughHiddenChild ? hidden : window.get());
-        QVERIFY(!box.isEmpty());
-        QVERIFY2(qAbs(box.center().x() - window->geometry().center().x()) <= 1 &&
-                     qAbs(box.center().y() - window->geometry().center().y()) <= 1,
-                 qPrintable(QStringLiteral("box at %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        const QRect shown = shownGeometry(kind, throughHiddenChild ? hidden : window.get());
+        QVERIFY(!shown.isEmpty());
+        QVERIFY2(qAbs(shown.center().x() - window->geometry().center().x()) <= 1 &&
+                     qAbs(shown.center().y() - window->geometry().center().y()) <= 1,
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(kind).arg(shown.x()).arg(shown.y())
+                                .arg(shown.width()).arg(shown.height())));
     }
 };
 
-QTEST_MAIN(tst_QCentredMessageBox)
-#include "tst_QCentredMessageBox.moc"
+QTEST_MAIN(tst_CentredDialogs)
+#include "tst_CentredDialogs.moc"
