@@ -42,14 +42,17 @@ QString NameOf(const QWidget* control)
     return text.isEmpty() ? kind : QStringLiteral("%1 \"%2\"").arg(kind, text);
 }
 
-// A control of no width or height, or inside one (a form's collapsed box), shows nothing.
+// A control that its parents clip away wholly shows nothing: one of no width or height, one inside
+// such a box, or one below the title band of a collapsed panel.
 bool HasArea(const QWidget* control, const QWidget* window)
 {
-    for (const QWidget* up = control; up && up != window; up = up->parentWidget()) {
-        if (up->geometry().isEmpty())
+    QRect area = control->rect();
+    for (const QWidget* up = control; up != window && !up->isWindow(); up = up->parentWidget()) {
+        area = area.translated(up->pos()) & up->parentWidget()->rect();
+        if (area.isEmpty())
             return false;
     }
-    return true;
+    return !area.isEmpty();
 }
 
 // The controls the operator sees in the window: shown, of this window (not a popup), not inside a
@@ -280,6 +283,13 @@ void CellBoxContrasts(const QImage& image, QWidget* window, const QAbstractItemV
     }
 }
 
+// By class name: the checks also run inside the program itself (the end-to-end tests), whose
+// header class is not the checker's own copy of it.
+const QCheckBoxHeader* AsCheckBoxHeader(const QWidget* widget)
+{
+    return widget->inherits("QCheckBoxHeader") ? static_cast<const QCheckBoxHeader*>(widget) : nullptr;
+}
+
 void HeaderBoxContrasts(const QImage& image, QWidget* window, const QCheckBoxHeader* header, QStringList& faults)
 {
     const QPoint at = header->viewport()->mapTo(window, QPoint(0, 0));
@@ -335,6 +345,22 @@ QRect VisibleRect(const QWidget* widget)
     return widget->geometry();
 }
 
+// Whether the part of a plain container under a sibling stacked above it holds only the container's
+// backdrop: no text of its own and none of its shown controls (a bar laid over the end of a skinned
+// column). Anything framed or with a text, or a control under the sibling, is a real overlap.
+bool CoveredBackdropOnly(const QWidget* lower, const QRect& overlap)
+{
+    if (IsFramed(lower) || !QTextRoom::OneLineText(lower).isEmpty())
+        return false;
+    for (const QWidget* child : lower->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->isVisible() && HasArea(child, lower->window())
+            && VisibleRect(child).translated(lower->pos()).intersects(overlap))
+            return false;
+    }
+    return true;
+}
+
+// Siblings in their stacking order, the lowest first.
 void SiblingCollisions(const QList<QWidget*>& siblings, QStringList& faults)
 {
     for (int i = 0; i < siblings.size(); ++i) {
@@ -345,6 +371,8 @@ void SiblingCollisions(const QList<QWidget*>& siblings, QStringList& faults)
             const QRect rb = VisibleRect(b);
             const QRect overlap = ra & rb;
             const bool framed = IsFramed(a) && IsFramed(b);
+            if (!overlap.isEmpty() && CoveredBackdropOnly(a, overlap))
+                continue;
             if (!overlap.isEmpty() && (framed || qMin(overlap.width(), overlap.height()) > SharedEdge))
                 faults << QStringLiteral("%1 overlaps %2").arg(NameOf(a), NameOf(b));
             else if (framed && overlap.isEmpty()
@@ -430,7 +458,7 @@ QStringList LegibilityCheck::WeakContrasts(QWidget* window)
             CheckBoxContrast(image, window, box, faults);
         else if (const auto* group = qobject_cast<const QGroupBox*>(control))
             GroupContrasts(image, window, group, faults);
-        else if (const auto* header = qobject_cast<const QCheckBoxHeader*>(control))
+        else if (const QCheckBoxHeader* header = AsCheckBoxHeader(control))
             HeaderBoxContrasts(image, window, header, faults);
         else if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
             CellBoxContrasts(image, window, view, faults);

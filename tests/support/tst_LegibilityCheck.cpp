@@ -164,6 +164,8 @@ private slots:
     void clippedTextsReported();
     void collisionsReported_data();
     void collisionsReported();
+    void clippedAwayControlsHidden_data();
+    void clippedAwayControlsHidden();
 };
 
 void tst_LegibilityCheck::contrastRatio()
@@ -298,6 +300,47 @@ void tst_LegibilityCheck::collisionsReported_data()
     QTest::newRow("control on the group's title line") << inGroup(QRect(100, 2, 70, 26))
                                                        << "insert crosses the border of group";
     QTest::newRow("control inside the group") << inGroup(QRect(20, 40, 70, 26)) << "";
+
+    // A bar stacked over the lower end of a column, as the main window lays them out.
+    const auto barOverColumn = [](int buttonTop) {
+        return WindowBuilder([buttonTop](QDialog* w) {
+            auto* column = Place<QWidget>(w, QRect(200, 10, 160, 300), QStringLiteral("column"));
+            Place<QPushButton>(column, QRect(10, buttonTop, 70, 26), QStringLiteral("deploy"))->setText(QStringLiteral("Open"));
+            auto* bar = Place<QWidget>(w, QRect(0, 250, 400, 100), QStringLiteral("bar"));
+            Place<QPushButton>(bar, QRect(10, 10, 70, 26), QStringLiteral("play"))->setText(QStringLiteral("Play"));
+        });
+    };
+    QTest::newRow("bar over a column's empty end") << barOverColumn(10) << "";
+    QTest::newRow("bar over a control of the column") << barOverColumn(250) << "column overlaps bar";
+    QTest::newRow("column over a bar's control") << WindowBuilder([](QDialog* w) {
+        auto* bar = Place<QWidget>(w, QRect(0, 250, 400, 100), QStringLiteral("bar"));
+        Place<QPushButton>(bar, QRect(210, 10, 70, 26), QStringLiteral("play"))->setText(QStringLiteral("Play"));
+        Place<QWidget>(w, QRect(200, 10, 160, 300), QStringLiteral("column"));
+    }) << "bar overlaps column";
+}
+
+void tst_LegibilityCheck::clippedAwayControlsHidden_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("below the band") << 40 << "";
+    QTest::newRow("across the band's edge") << 14 << "button runs out of panel";
+}
+
+// Controls below the title band of a panel collapsed to it are hidden: their room, texts and
+// contrasts are not the operator's; a control only partly cut by the panel still is.
+void tst_LegibilityCheck::clippedAwayControlsHidden()
+{
+    QFETCH(int, top);
+    QFETCH(QString, fault);
+    const auto window = Show([top](QDialog* w) {
+        auto* panel = Place<QWidget>(w, QRect(10, 10, 162, 26), QStringLiteral("panel"));
+        Place<QLabel>(panel, QRect(8, 4, 100, 18), QStringLiteral("title"))->setText(QStringLiteral("PTZ Advanced"));
+        auto* button = Place<QPushButton>(panel, QRect(8, top, 20, 24), QStringLiteral("button"));
+        button->setText(QStringLiteral("Go Preset"));
+        button->setEnabled(false);
+    });
+    VerifyFaults(LegibilityCheck::Faults(window.get()), fault);
 }
 
 void tst_LegibilityCheck::collisionsReported()
