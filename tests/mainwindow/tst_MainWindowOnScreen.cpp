@@ -1,0 +1,209 @@
+// The whole main window as the operator sees it: the real SDK and player against devsim, devices
+// with the longest names and their alarm outputs in the expanded device tree, four live panes, the
+// program's font and style sheet, maximised and at the skin's size, with each right-bar panel
+// expanded in turn.
+#include "MainWindowFixtureBase.h"
+#include "OnScreenWindow.h"
+
+#include "DevsimProcess.h"
+#include "QDevTreeWidget.h"
+#include "QRightBar.h"
+#include "QToolInfor.h"
+#include "Utf8Field.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+// A recorder whose first channel has the longest name a channel can have, a camera and a video
+// server, each with alarm inputs and outputs.
+const char kDevices[] = R"([entrance]
+port=0
+users=admin:admin
+typeCode=1
+channels=4
+alarmInputs=2
+alarmOutputs=2
+channelNames=Warehouse loading bay north 12AB, Car park, Gate, Lobby
+size=qcif
+fps=5
+loopSeconds=1
+recordDays=0
+
+[office]
+port=0
+users=admin:admin
+typeCode=20
+channels=1
+alarmInputs=1
+alarmOutputs=1
+channelNames=Office
+size=qcif
+fps=5
+loopSeconds=1
+recordDays=0
+
+[warehouse]
+port=0
+users=admin:admin
+typeCode=31
+channels=2
+alarmInputs=1
+alarmOutputs=1
+channelNames=Loading bay south camera 0000001, Bay 2
+size=qcif
+fps=5
+loopSeconds=1
+recordDays=0
+)";
+
+struct SimDevice
+{
+    quint32 id;
+    const char* title;
+    const char* type;
+    const char* simName;
+};
+
+const SimDevice kSimDevices[] = {
+    {1001, "Entrance", "DVR", "entrance"},
+    {1002, "Office camera", "IPC", "office"},
+    {1003, "Warehouse loading bay north 12AB", "NVR", "warehouse"},
+};
+
+} // namespace
+
+class MainWindowOnScreen : public MainWindowFixtureBase
+{
+public:
+    DevsimProcess sim;
+
+    QString open()
+    {
+        if (!sim.start(QString::fromLatin1(kDevices)))
+            return sim.error();
+        setUpLogic(true);
+        if (QTest::currentTestFailed())
+            return QStringLiteral("the skin could not be put in the application folder");
+        for (const SimDevice& d : kSimDevices) {
+            if (const QString error = addAndLogin(d); !error.isEmpty())
+                return error;
+        }
+        LegibilityCheck::UseProgramLook();
+        openWindow();
+        return QString();
+    }
+
+    void close()
+    {
+        qApp->setStyleSheet(QString());
+        tearDownWindow();
+        sim.stop();
+    }
+
+private:
+    QString addAndLogin(const SimDevice& d)
+    {
+        QDevInfo dev;
+        dev.nDevId = d.id;
+        dev.strTitle = QString::fromLatin1(d.title);
+        Utf8Field::copy(dev.szDevType, d.type);
+        Utf8Field::copy(dev.szIp, "127.0.0.1");
+        Utf8Field::copy(dev.szUser, "admin");
+        Utf8Field::copy(dev.szPassword, "admin");
+        dev.nPort = quint16(sim.port(QString::fromLatin1(d.simName)));
+        if (const int added = logic->m_devManager.AddDevice(dev); added != 0)
+            return QStringLiteral("AddDevice %1: %2").arg(d.title).arg(added);
+        if (const int login = logic->DeviceLogin(d.id); login != 0)
+            return QStringLiteral("DeviceLogin %1: %2").arg(d.title).arg(login);
+        return QString();
+    }
+};
+
+class tst_MainWindowOnScreen : public QObject
+{
+    Q_OBJECT
+
+    MainWindowOnScreen m_window;
+
+    QZorvClientDlg* main() const { return m_window.dlg(); }
+
+    bool showAt(bool maximised)
+    {
+        if (maximised)
+            main()->_ShowMaximized();
+        else
+            main()->_ShowCenter();
+        if (!QTest::qWaitForWindowExposed(main()))
+            return false;
+        const QSize expected = maximised ? QSize(1920, 1080) : main()->skinSize();
+        return QTest::qWaitFor([&] { return main()->size() == expected; });
+    }
+
+    // Expands the right-bar panel (or collapses every panel for -1) and waits until the column
+    // has settled.
+    bool expandPanel(int index)
+    {
+        QRightBar* bar = main()->GetRightBar();
+        const QVector<QToolInfor>& panels = bar->Panels();
+        for (int i = 0; i < panels.size(); ++i) {
+            if (panels[i].pWidget->height() != panels[i].szMin.height())
+                QMetaObject::invokeMethod(panels[i].pWidget, "on_expand"); // collapses it
+        }
+        if (index < 0)
+            return true;
+        QWidget* panel = panels[index].pWidget;
+        QMetaObject::invokeMethod(panel, "on_expand");
+        const int expanded = panels[index].szMax.height();
+        if (!QTest::qWaitFor([&] { return panel->height() == expanded; }))
+            return false;
+        QCoreApplication::processEvents(); // fits that wait for the next turn of the event loop
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString error = m_window.open();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showAt(true));
+        m_window.grid()->ChangeVideoWndNum(4);
+        for (int pane = 0; pane < 4; ++pane) {
+            const SimDevice& d = kSimDevices[pane < 2 ? 0 : pane - 1];
+            QCOMPARE(main()->OpenReal(pane, d.id, pane < 2 ? pane : 0, 0, false, false, false), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_window.title(0).contains(QLatin1String("Kbps")), 15000);
+        main()->GetRightBar()->DevTree()->expandAll();
+    }
+
+    void cleanupTestCase() { m_window.close(); }
+
+    // Every panel in turn expanded (the others collapsed to their title bands), and all collapsed.
+    void everyTextWholeAndApart_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<int>("panel");
+        const char* const panels[] = {"device list", "PTZ pad", "PTZ panel", "tools", "settings"};
+        for (const bool maximised : {true, false}) {
+            const char* size = maximised ? "maximised" : "normal";
+            for (int panel = 0; panel < 5; ++panel)
+                QTest::addRow("%s, %s", size, panels[panel]) << maximised << panel;
+            QTest::addRow("%s, all collapsed", size) << maximised << -1;
+        }
+    }
+    void everyTextWholeAndApart()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(int, panel);
+        QVERIFY(showAt(maximised));
+        QVERIFY(expandPanel(panel));
+        QVERIFY(OnScreenWindow::KeepPicture(main(), QString::fromLatin1(QTest::currentDataTag())
+                                                        .replace(QLatin1String(", "), QLatin1String("-"))
+                                                        .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        ZORV_VERIFY_ON_SCREEN(main());
+    }
+};
+
+QTEST_MAIN(tst_MainWindowOnScreen)
+#include "tst_MainWindowOnScreen.moc"
