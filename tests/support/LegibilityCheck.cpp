@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <cmath>
@@ -445,6 +447,29 @@ QStringList LegibilityCheck::ClippedTexts(QWidget* window)
             ClippedSections(header, NameOf(header->parentWidget()), faults);
         else if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
             ClippedItems(view, faults);
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::CutAtViewport(QAbstractItemView* view)
+{
+    QStringList faults;
+    QWidget* viewport = view->viewport();
+    for (const QModelIndex& index : ShownIndexes(view)) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect item = view->visualRect(index) & viewport->rect();
+        const int need = QTextRoom::ItemNeed(view, index);
+        const int room = viewport->width() - view->visualRect(index).left();
+        if (text.isEmpty() || item.isEmpty() || need <= room)
+            continue;
+        QHelpEvent ask(QEvent::ToolTip, item.center(), viewport->mapToGlobal(item.center()));
+        QApplication::sendEvent(viewport, &ask);
+        const bool told = QToolTip::isVisible() && QToolTip::text() == text;
+        QToolTip::hideText();
+        if (!told)
+            faults << TooWide(QStringLiteral("%1 cell %2,%3 at the viewport's edge, no tooltip")
+                                  .arg(NameOf(view)).arg(index.row()).arg(index.column()),
+                              text, need, room);
     }
     return faults;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTest>
 
+class QAbstractItemView;
 class QWidget;
 
 // Whether a window shows its information to the operator: whole texts in the room the style gives
@@ -22,6 +23,9 @@ void UseProgramLook();
 QStringList ClippedFieldTexts(QWidget* window);
 // The above, and combo popup items, header sections, table cells and tree items.
 QStringList ClippedTexts(QWidget* window);
+// Items of the view whose text runs past the viewport's edge, reached only by scrolling, and whose
+// tooltip, asked for where the pointer would rest on the item, does not show the whole text.
+QStringList CutAtViewport(QAbstractItemView* view);
 // Check indicators (form, cell and header boxes), group titles and disabled texts under 4.5:1
 // against their background, sampled from a grab of the window.
 QStringList WeakContrasts(QWidget* window);

@@ -164,6 +164,7 @@ private slots:
     void clippedTextsReported();
     void collisionsReported_data();
     void collisionsReported();
+    void itemsCutAtTheViewport();
     void clippedAwayControlsHidden_data();
     void clippedAwayControlsHidden();
 };
@@ -317,6 +318,26 @@ void tst_LegibilityCheck::collisionsReported_data()
         Place<QPushButton>(bar, QRect(210, 10, 70, 26), QStringLiteral("play"))->setText(QStringLiteral("Play"));
         Place<QWidget>(w, QRect(200, 10, 160, 300), QStringLiteral("column"));
     }) << "bar overlaps column";
+}
+
+// A name reached only by scrolling counts as cut unless the item's tooltip shows it whole.
+void tst_LegibilityCheck::itemsCutAtTheViewport()
+{
+    QTreeWidget* tree = nullptr;
+    const auto window = Show([&tree](QDialog* w) {
+        tree = Place<QTreeWidget>(w, QRect(10, 10, 137, 100), QStringLiteral("tree"));
+        tree->setHeaderHidden(true);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->header()->setStretchLastSection(false);
+        auto* device = new QTreeWidgetItem(tree, {QStringLiteral("Entrance")});
+        new QTreeWidgetItem(device, {QStringLiteral("Warehouse loading bay north 12AB")});
+        tree->expandAll();
+    });
+    VerifyFaults(LegibilityCheck::ClippedTexts(window.get()), QString());
+    VerifyFaults(LegibilityCheck::CutAtViewport(tree), QStringLiteral("tree cell 0,0 at the viewport's edge"));
+    QTreeWidgetItem* camera = tree->topLevelItem(0)->child(0);
+    camera->setToolTip(0, camera->text(0));
+    VerifyFaults(LegibilityCheck::CutAtViewport(tree), QString());
 }
 
 void tst_LegibilityCheck::clippedAwayControlsHidden_data()
