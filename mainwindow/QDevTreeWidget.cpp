@@ -17,8 +17,10 @@
 
 #include <QDrag>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -32,6 +34,13 @@ QZorvLogic* Logic()
 void ShowTreeNotice(const QString& title, const QString& text)
 {
     QMainWindowServices::Notice(title, text, 0, 20, 2000, 20);
+}
+
+// Whether an item's text, needing need pixels from the item's left edge, runs past the viewport's
+// right edge or starts left of it (scrolled).
+bool IsCutAtViewport(int itemLeft, int need, int viewportWidth)
+{
+    return itemLeft < 0 || itemLeft + need > viewportWidth;
 }
 
 } // namespace
@@ -51,6 +60,7 @@ QDevTreeWidget::QDevTreeWidget(QWidget* parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setDropIndicatorShown(true);
     setAnimated(true);
+    setIndentation(Indentation);
 
     QCommon::RegisterMessageReceiver(this);
     // The logic posts camera changes (120) here; the main window forwards logins (107).
@@ -59,6 +69,20 @@ QDevTreeWidget::QDevTreeWidget(QWidget* parent)
 
     connect(this, &QTreeWidget::customContextMenuRequested, this, &QDevTreeWidget::on_rightAction);
     connect(this, &QTreeWidget::itemDoubleClicked, this, &QDevTreeWidget::on_treeNode_doubleClicked);
+}
+
+bool QDevTreeWidget::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QRect item = visualRect(index);
+    if (index.isValid() && IsCutAtViewport(item.left(), sizeHintForIndex(index).width(), viewport()->width()))
+        QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), item);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 QDevTreeWidget::~QDevTreeWidget()

@@ -59,8 +59,15 @@ public:
     // The text a drag from the item carries (the decimal id); nothing when it starts no drag.
     std::optional<QString> DragText(const QTreeWidgetItem* item);
 
+    // The branch indentation: room for the arrow, so that the names of the bar's narrow tree keep
+    // as much of its width as they can.
+    static constexpr int Indentation = 10;
+
 protected:
     void customEvent(QEvent* event) override;
+    // An item whose name runs past the viewport's edge (reached only by scrolling) shows the whole
+    // name as its tooltip.
+    bool viewportEvent(QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private slots:

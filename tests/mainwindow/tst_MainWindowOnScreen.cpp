@@ -202,6 +202,10 @@ private slots:
                                                         .replace(QLatin1String(", "), QLatin1String("-"))
                                                         .replace(QLatin1Char(' '), QLatin1Char('-'))));
         ZORV_VERIFY_ON_SCREEN(main());
+        if (panel == 0) {
+            const QStringList cut = LegibilityCheck::CutAtViewport(main()->GetRightBar()->DevTree());
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        }
     }
 };
 
