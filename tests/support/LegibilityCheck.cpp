@@ -26,6 +26,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -419,6 +420,44 @@ void OutsideItsContainer(const QWidget* control, const QWidget* window, QStringL
                       .arg(NameOf(control), NameOf(group), Edges(at), Edges(inside));
 }
 
+// The header texts of the columns that end beyond the viewport's right edge.
+QStringList ColumnsBeyond(const QTableView* table)
+{
+    const QHeaderView* header = table->horizontalHeader();
+    const int right = table->viewport()->width();
+    QStringList beyond;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column) && header->sectionPosition(column) + header->sectionSize(column) > right)
+            beyond << header->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return beyond;
+}
+
+void TableOutOfSight(const QTableView* table, QStringList& faults)
+{
+    if (!table->model())
+        return;
+    const QStringList beyond = ColumnsBeyond(table);
+    if (!beyond.isEmpty())
+        faults << QStringLiteral("%1: columns need %2 px, the view shows %3 (beyond it: %4)")
+                      .arg(NameOf(table))
+                      .arg(table->horizontalHeader()->length())
+                      .arg(table->viewport()->width())
+                      .arg(beyond.join(QStringLiteral(", ")));
+    const QHeaderView* rows = table->verticalHeader();
+    const int shown = table->viewport()->height();
+    if (rows->length() > shown)
+        return; // more rows than room: the last one shown may be cut, the scroll bar reaches the rest
+    for (int row = 0; row < rows->count(); ++row) {
+        if (!rows->isSectionHidden(row) && rows->sectionViewportPosition(row) + rows->sectionSize(row) > shown)
+            faults << QStringLiteral("%1: row %2 cut at the bottom although all %3 rows fit")
+                          .arg(NameOf(table))
+                          .arg(row)
+                          .arg(rows->count());
+    }
+}
+
 } // namespace
 
 void LegibilityCheck::UseProgramLook()
@@ -516,6 +555,16 @@ QStringList LegibilityCheck::Collisions(QWidget* window)
 QStringList LegibilityCheck::Faults(QWidget* window)
 {
     return ClippedTexts(window) + WeakContrasts(window) + Collisions(window);
+}
+
+QStringList LegibilityCheck::OutOfSight(QWidget* window)
+{
+    QStringList faults;
+    for (QWidget* control : ShownControls(window)) {
+        if (const auto* table = qobject_cast<const QTableView*>(control))
+            TableOutOfSight(table, faults);
+    }
+    return faults;
 }
 
 double LegibilityCheck::Contrast(QRgb a, QRgb b)

@@ -34,6 +34,10 @@ QStringList WeakContrasts(QWidget* window);
 QStringList Collisions(QWidget* window);
 // All of the above.
 QStringList Faults(QWidget* window);
+// Table columns beyond the view's right edge (reached only by scrolling sideways) and rows cut at
+// its bottom although every row would fit. Apart from Faults: a window whose tables must show every
+// column at once asks for it.
+QStringList OutOfSight(QWidget* window);
 
 // WCAG contrast ratio of two colours (1 to 21).
 double Contrast(QRgb a, QRgb b);

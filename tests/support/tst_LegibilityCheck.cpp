@@ -167,6 +167,8 @@ private slots:
     void itemsCutAtTheViewport();
     void clippedAwayControlsHidden_data();
     void clippedAwayControlsHidden();
+    void columnsOutOfSightReported_data();
+    void columnsOutOfSightReported();
 };
 
 void tst_LegibilityCheck::contrastRatio()
@@ -370,6 +372,32 @@ void tst_LegibilityCheck::collisionsReported()
     QFETCH(QString, fault);
     const auto window = Show(build);
     VerifyFaults(LegibilityCheck::Collisions(window.get()), fault);
+}
+
+void tst_LegibilityCheck::columnsOutOfSightReported_data()
+{
+    QTest::addColumn<WindowBuilder>("build");
+    QTest::addColumn<QString>("fault");
+
+    // The time table is 380 px wide: its two columns fit at 150 + 100, not at 150 + 250.
+    QTest::newRow("last column beyond the view") << WindowBuilder([](QDialog* w) {
+        TimeTable(w, 150)->setColumnWidth(1, 250);
+    }) << "table: columns need";
+    QTest::newRow("every column in the view") << WindowBuilder([](QDialog* w) {
+        TimeTable(w, 150)->setColumnWidth(1, 100);
+    }) << "";
+    QTest::newRow("more rows than room") << WindowBuilder([](QDialog* w) {
+        auto* table = TimeTable(w, 150);
+        table->setRowCount(24); // the last row shown is cut; the scroll bar reaches the rest
+    }) << "";
+}
+
+void tst_LegibilityCheck::columnsOutOfSightReported()
+{
+    QFETCH(WindowBuilder, build);
+    QFETCH(QString, fault);
+    const auto window = Show(build);
+    VerifyFaults(LegibilityCheck::OutOfSight(window.get()), fault);
 }
 
 QTEST_MAIN(tst_LegibilityCheck)
