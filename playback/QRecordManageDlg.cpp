@@ -32,8 +32,8 @@ const _skinrecordmanage_tag& Skin()
     return Singleton<QSystemInfo>::instance()->sysConfig.skinRecordManage;
 }
 
-const QRect kTabWidget(18, 45, 304, 535);
-const QPoint kControlBar(435, 505);
+const QPoint kTabWidgetAt(18, 45);
+constexpr int kTabWidgetHeight = 535;
 constexpr int kTimerMs = 1000;
 
 QDecoderChannelInfo FirstSlotOf(int pane)
@@ -67,16 +67,16 @@ QRecordManageDlg::QRecordManageDlg(QWidget* parent)
                      QCommon::StringToColor(skin.RecordMGE_StaticText_TiltleInfo_TextColor));
 
     m_pTabWidget = new QTabWidget(this);
-    m_pTabWidget->setGeometry(kTabWidget);
     m_pQueryPage = new QDevQueryFilePage(this);
+    // As wide as the page, whose result table shows all its columns side by side.
+    m_pTabWidget->setGeometry(QRect(kTabWidgetAt, QSize(m_pQueryPage->minimumWidth(), kTabWidgetHeight)));
     m_pTabWidget->addTab(m_pQueryPage, QObject::tr("DevRecord"));
 
     m_pPaneWall = new QPaneWall(this, PaneCount);
     connect(m_pPaneWall, &QPaneWall::sgnCloseVideo, this, &QRecordManageDlg::on_close_replay);
     connect(m_pPaneWall, &QPaneWall::sgnVideoWndSizeChanged, this, &QRecordManageDlg::on_videownd_sizeChanged);
 
-    m_pControlBar = new QPlayControlDlg(this);
-    m_pControlBar->move(kControlBar);
+    m_pControlBar = new QPlayControlDlg(this); // placed under the grid by each resize
 
     connect(&m_timerState, &QTimer::timeout, this, &QRecordManageDlg::on_update_playbackState);
 }

@@ -12,7 +12,8 @@ QRecordManageLayout QRecordManageLayout::For(const QSize& window, int skinWidth,
     layout.closeButton = closeSkin.translated(shift, 0);
     layout.switchButton = switchSkin.translated(shift, 0);
     layout.tabWidget = QRect(tabWidget.left(), tabWidget.top(), tabWidget.width(), h - 19 - tabWidget.top());
-    layout.grid = QRect(GridLeft, GridTop, w - 349, h - 159);
-    layout.controlBar = QPoint(GridLeft + (layout.grid.width() - controlBar.width()) / 2, h - 95);
+    const int gridLeft = tabWidget.left() + tabWidget.width() + GridGap;
+    layout.grid = QRect(gridLeft, GridTop, w - gridLeft - GridRightMargin, h - 159);
+    layout.controlBar = QPoint(gridLeft + (layout.grid.width() - controlBar.width()) / 2, h - 95);
     return layout;
 }

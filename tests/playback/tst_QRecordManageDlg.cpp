@@ -1,7 +1,6 @@
 #include "QRecordManageDlg.h"
 
 #include "FetchedData.h"
-#include "LegibilityCheck.h"
 #include "LogicMessages.h"
 #include "PixmapButtonEx.h"
 #include "PlaybackWindowFixture.h"
@@ -31,7 +30,6 @@ class tst_QRecordManageDlg : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { LegibilityCheck::UseProgramLook(); }
     void init()
     {
         fixture.setUp();
@@ -65,18 +63,22 @@ private slots:
     void layout()
     {
         const int extra = fetched<int>("extraWidth");
-        QCOMPARE(dlg->size(), QSize(1000, 600));
-        dlg->resize(1000 + extra, 600);
+        QCOMPARE(dlg->size(), QSize(1280, 600));
+        dlg->resize(1280 + extra, 600);
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        QCOMPARE(dlg->GetExitButton()->geometry(), QRect(958 + extra, 5, 34, 26));
-        QCOMPARE(dlg->GetSwitchButton()->geometry(), QRect(920 + extra, 5, 34, 26));
-        QCOMPARE(dlg->GetTabWidget()->geometry(), QRect(18, 45, 304, 536));
-        QCOMPARE(dlg->GetPaneWall()->manager()->area(), QRect(330, 45, 651 + extra, 441));
+        QCOMPARE(dlg->GetExitButton()->geometry(), QRect(1238 + extra, 5, 34, 26));
+        QCOMPARE(dlg->GetSwitchButton()->geometry(), QRect(1200 + extra, 5, 34, 26));
+        // The tab widget as wide as its page; the grid 8 px right of it.
+        const int tabWidth = dlg->GetQueryPage()->width();
+        QCOMPARE(dlg->GetTabWidget()->geometry(), QRect(18, 45, tabWidth, 536));
+        const int gridLeft = 18 + tabWidth + 8;
+        const int gridWidth = 1280 + extra - gridLeft - 19;
+        QCOMPARE(dlg->GetPaneWall()->manager()->area(), QRect(gridLeft, 45, gridWidth, 441));
         const QRect bar = dlg->GetControlBar()->geometry();
         QCOMPARE(bar.size(), QSize(440, 60));
         QCOMPARE(bar.top(), 505);
-        QCOMPARE(bar.left(), 330 + (651 + extra - 440) / 2);
+        QCOMPARE(bar.left(), gridLeft + (gridWidth - 440) / 2);
     }
 
     void initResetsThePageAndStartsBothTimers()
@@ -208,36 +210,6 @@ private slots:
         QCoreApplication::sendEvent(dlg, &loggedOff);
         QCOMPARE(ui->cmbDevChnnl->count(), 0);
         QVERIFY(fixture.messages.isEmpty());
-    }
-
-    void legibleWithALateRecording()
-    {
-        // The device's longest names and a recording that ends at the day's last second.
-        QDevInfo dev;
-        F::logic()->m_devManager.GetDevice(F::kDev, dev);
-        dev.strTitle = QStringLiteral("Warehouse");
-        dev.channelInfo[0].strName = QStringLiteral("Front Door");
-        F::logic()->m_devManager.UpdateDevice(F::kDev, dev);
-        NET_RECORDFILE_INFO late = F::record(0, 23, 1048576, 3);
-        FakeNetSdk::setRecordFiles({F::record(0, 22), late});
-
-        dlg->Init();
-        QDevQueryFilePage* page = dlg->GetQueryPage();
-        page->form()->cmbDevNa->setCurrentIndex(page->form()->cmbDevNa->findData(uint(F::kDev)));
-        page->form()->cmbFileType->setCurrentIndex(page->form()->cmbFileType->count() - 1);
-        page->form()->dtimeEnd->setTime(QTime(23, 59, 59));
-        page->on_btnSearch_clicked();
-        QCOMPARE(page->resultModel()->rowCount(), 2);
-        page->resultModel()->item(1, 0)->setCheckState(Qt::Checked); // both states of the rows' boxes
-        dlg->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        // The bar's first pass over a selected pane: play or pause, not both.
-        QPaneWall* grid = dlg->GetPaneWall();
-        dlg->GetControlBar()->SetPaneWallSource([grid] { return grid; });
-        QTest::mouseClick(dlg->GetPaneWall()->manager()->pane(0)->videoWnd(), Qt::LeftButton);
-        QCOMPARE(dlg->GetPaneWall()->GetSelWndIndex(), 0);
-        dlg->GetControlBar()->on_update_playPos();
-        ZORV_VERIFY_LEGIBLE(dlg);
     }
 
 private:

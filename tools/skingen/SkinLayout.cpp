@@ -313,7 +313,8 @@ QList<SkinWindow> SkinLayout::Windows()
             menuToolPanel(),
             dialog(QStringLiteral("DEVMGE_config.ini"), 800, 600, false),
             alarmHistory(),
-            dialog(QStringLiteral("RecordMGE_config.ini"), 1000, 600, true),
+            // Room for the query page, whose result table shows its five columns side by side.
+            dialog(QStringLiteral("RecordMGE_config.ini"), 1280, 600, true),
             playBar(),
             dialog(QStringLiteral("SCHMGE_config.ini"), 800, 600, true),
             dialog(QStringLiteral("TaskEdit_config.ini"), 800, 600, false),
