@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHash>
+#include <QLayout>
 #include <QWidget>
 
 #include <limits>
@@ -35,6 +36,23 @@ bool IsFitted(const QWidget* widget)
 {
     return !widget->objectName().isEmpty() && !qobject_cast<const QComboBox*>(widget)
            && !QTextRoom::OneLineText(widget).isEmpty() && QTextRoom::Room(widget) >= 0;
+}
+
+bool Holds(const QLayout* layout, const QWidget* widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && Holds(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// A control's field is measured where it is final: placed at its own rectangle, or shown after its
+// layout has run (before that a laid-out child has Qt's default width of 100 pixels).
+bool HasItsWidth(const QWidget* control)
+{
+    return control->isVisible() || !QFormFont::PlacedByLayout(control);
 }
 
 // A check box too narrow for its text grows to it where it stands: the width it has stays its
@@ -91,6 +109,12 @@ void QFormFont::Prepare(QWidget* form)
     new FitOnShow(form);
 }
 
+bool QFormFont::PlacedByLayout(const QWidget* widget)
+{
+    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    return parent && parent->layout() && Holds(parent->layout(), widget);
+}
+
 void QFormFont::PointsAsPixels(QWidget* form)
 {
     if (!form)
@@ -113,7 +137,7 @@ void QFormFont::FitTexts(QWidget* form)
     QHash<const QMetaObject*, QList<QWidget*>> byKind;
     QHash<const QMetaObject*, int> kindPixels;
     for (QWidget* control : form->findChildren<QWidget*>()) {
-        if (!IsFitted(control))
+        if (!IsFitted(control) || !HasItsWidth(control))
             continue;
         const QMetaObject* kind = control->metaObject();
         byKind[kind] << control;

@@ -97,6 +97,31 @@ private slots:
         QVERIFY(laidOut->fontMetrics().horizontalAdvance(laidOut->text()) <= QTextRoom::Room(laidOut));
         QCOMPARE(Pixels(laidOut), 13);
     }
+
+
+    // A layout gives a button or label its width when it runs; before that every child is 100 px
+    // wide. Their texts are fitted in the width the layout gives them, a placed one in its own.
+    void laidOutTextsFitInTheirLayoutsWidth()
+    {
+        QWidget form;
+        auto* layout = new QHBoxLayout(&form);
+        const QString longText = QStringLiteral("External Alarm Motion Detect");
+        QPushButton* button = Place<QPushButton>(&form, QStringLiteral("laidOutButton"), longText, 100);
+        QLabel* label = Place<QLabel>(&form, QStringLiteral("laidOutLabel"), longText, 100);
+        layout->addWidget(button);
+        layout->addWidget(label);
+        QPushButton* placed = Place<QPushButton>(&form, QStringLiteral("placedButton"), QStringLiteral("OK"), 100);
+        QFormFont::Prepare(&form);
+        QVERIFY(QFormFont::PlacedByLayout(button));
+        QVERIFY(!QFormFont::PlacedByLayout(placed));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (QWidget* control : {static_cast<QWidget*>(button), static_cast<QWidget*>(label), static_cast<QWidget*>(placed)}) {
+            QCOMPARE(Pixels(control), 13);
+            QVERIFY2(QTextRoom::Need(control) <= QTextRoom::Room(control), qPrintable(control->objectName()));
+        }
+    }
 };
 
 QTEST_MAIN(tst_QFormFont)
