@@ -79,7 +79,8 @@ private slots:
         dlg->GetControlBar()->on_update_playPos();
         QCoreApplication::processEvents(); // the columns' fit to the rows just listed
         QVERIFY(OnScreenWindow::KeepPicture(dlg, QStringLiteral("playback-%1").arg(QTest::currentDataTag())));
-        const QStringList faults = LegibilityCheck::Faults(dlg) + LegibilityCheck::OutOfSight(dlg);
+        const QStringList faults =
+            LegibilityCheck::Faults(dlg) + LegibilityCheck::OutOfSight(dlg) + OnScreenWindow::FontSizeFaults(dlg);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

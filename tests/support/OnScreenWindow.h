@@ -4,10 +4,12 @@
 // application folder, the program's look (LegibilityCheck), the window shown on the X server with
 // its picture kept in the test's scratch folder; and the one thing LegibilityCheck leaves to the
 // forms: push buttons, check boxes, and labels, of one window drawn at one font size, check boxes at
-// the program's.
+// the program's, buttons and labels below it only where a text needs it.
 
 #include "LegibilityCheck.h"
+#include "QFormFont.h"
 #include "QSystemInfo.h"
+#include "QTextRoom.h"
 #include "Singleton.h"
 #include "SkinnedAppDir.h"
 
@@ -16,9 +18,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
 
@@ -122,10 +126,48 @@ inline QStringList ShrunkCheckBoxes(const QWidget* window)
     return {QStringLiteral("check boxes below the program's %1 px: %2").arg(program).arg(shrunk.join(QLatin1Char(',')))};
 }
 
-// Every mix of font sizes and every shrunk check box of the shown window.
+// Shown named push buttons and labels drawn below the program's font size although, kind by kind,
+// every one of them would hold its text at the program's size (one that a layout places in the
+// widest room the layout may give it): a text shrinks only when it must.
+inline QStringList NeedlesslyShrunk(const QWidget* window)
+{
+    QFont program = QApplication::font();
+    program.setPixelSize(QFontInfo(program).pixelSize());
+    const QFontMetrics atProgramSize(program);
+    QMap<QString, QStringList> shrunk;
+    QSet<QString> mustShrink;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        const char* kind = SizeKind(w);
+        if (!kind || qobject_cast<const QCheckBox*>(w) || !w->isVisible() || w->objectName().isEmpty()
+            || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QString text = QTextRoom::OneLineText(w);
+        int room = QTextRoom::Room(w);
+        if (text.isEmpty() || room < 0)
+            continue;
+        if (QFormFont::PlacedByLayout(w))
+            room += qMax(0, w->maximumWidth() - w->width());
+        if (atProgramSize.horizontalAdvance(text) > room)
+            mustShrink << QLatin1String(kind);
+        const int pixels = QFontInfo(w->font()).pixelSize();
+        if (pixels < program.pixelSize())
+            shrunk[QLatin1String(kind)] << QStringLiteral("%1 at %2 px").arg(w->objectName()).arg(pixels);
+    }
+    QStringList faults;
+    for (auto it = shrunk.cbegin(); it != shrunk.cend(); ++it) {
+        if (!mustShrink.contains(it.key()))
+            faults << QStringLiteral("%1 below the program's %2 px though all fit at it: %3")
+                          .arg(it.key())
+                          .arg(program.pixelSize())
+                          .arg(it.value().join(QLatin1Char(',')));
+    }
+    return faults;
+}
+
+// Every mix of font sizes and every needlessly shrunk text of the shown window.
 inline QStringList FontSizeFaults(const QWidget* window)
 {
-    return MixedFontSizes(window) + ShrunkCheckBoxes(window);
+    return MixedFontSizes(window) + ShrunkCheckBoxes(window) + NeedlesslyShrunk(window);
 }
 
 } // namespace OnScreenWindow
