@@ -10,11 +10,13 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -37,10 +39,18 @@ int ButtonRoom(const QAbstractButton* button)
            - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
 }
 
-int ComboRoom(const QComboBox* combo)
+// A skinned combo box that paints its picture, and so its text, itself.
+const QPixmapCmbox* PaintedCombo(const QComboBox* combo)
 {
-    if (const auto* skinned = qobject_cast<const QPixmapCmbox*>(combo); skinned && skinned->paintsPicture())
-        return skinned->textRect(skinned->size()).width();
+    const auto* skinned = qobject_cast<const QPixmapCmbox*>(combo);
+    return skinned && skinned->paintsPicture() ? skinned : nullptr;
+}
+
+// Where the combo box draws its current text.
+QRect ComboField(const QComboBox* combo)
+{
+    if (const QPixmapCmbox* skinned = PaintedCombo(combo))
+        return skinned->textRect(skinned->size());
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
@@ -48,13 +58,35 @@ int ComboRoom(const QComboBox* combo)
     option.currentText = combo->currentText();
     option.currentIcon = combo->itemIcon(combo->currentIndex());
     option.iconSize = combo->iconSize();
-    const QRect field =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+}
+
+int ComboRoom(const QComboBox* combo)
+{
+    const QRect field = ComboField(combo);
+    if (PaintedCombo(combo))
+        return field.width();
     // The style draws the current text one pixel inside the field on each side.
     int room = field.width() - 2;
-    if (!option.currentIcon.isNull())
-        room -= option.iconSize.width() + 4;
+    if (!combo->itemIcon(combo->currentIndex()).isNull())
+        room -= combo->iconSize().width() + 4;
     return room;
+}
+
+// The area a line edit paints its text in (and clips it to): inside its frame, padding and margins.
+QRect LineEditTextArea(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    return contents.marginsRemoved(edit->textMargins());
 }
 
 } // namespace
@@ -133,4 +165,21 @@ int QTextRoom::ItemRoom(const QAbstractItemView* view, const QModelIndex& index)
         return item.width();
     // No scrolling reaches what lies beyond the viewport's right edge.
     return qMin(item.right(), view->viewport()->rect().right()) - item.left() + 1;
+}
+
+int QTextRoom::LineRoom(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return LineEditTextArea(edit).height();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->isEditable() ? -1 : ComboField(combo).height();
+    // Labels and buttons clip their text only at their own edges.
+    if (qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control))
+        return OneLineText(control).isEmpty() ? -1 : control->height();
+    return -1;
+}
+
+int QTextRoom::LineNeed(const QWidget* control)
+{
+    return control->fontMetrics().height();
 }

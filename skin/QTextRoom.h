@@ -30,4 +30,9 @@ int SectionNeed(const QHeaderView* header, int logicalIndex);
 int ItemNeed(const QAbstractItemView* view, const QModelIndex& index);
 int ItemRoom(const QAbstractItemView* view, const QModelIndex& index);
 
+// The height a label, button, check box, line edit (its text area) or combo box (its edit field)
+// gives its line of text, -1 for other controls; and the height one line of its font needs.
+int LineRoom(const QWidget* control);
+int LineNeed(const QWidget* control);
+
 } // namespace QTextRoom

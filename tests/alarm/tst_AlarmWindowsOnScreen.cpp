@@ -5,6 +5,8 @@
 #include "QAlarmInfo.h"
 #include "QAlarmLinkVideoDlg.h"
 #include "QDevAlarmHistoryDlg.h"
+#include "QSystemInfo.h"
+#include "Singleton.h"
 
 #include <QDateTime>
 #include <QTabWidget>
@@ -76,6 +78,9 @@ private slots:
     void alarmConfigPagesShowWholeTexts()
     {
         QFETCH(int, page);
+        // The alarm sound lasting its longest: the duration field shows its widest value.
+        Singleton<QSystemInfo>::instance()->sysConfig.bUseAlarmSoundLast = true;
+        Singleton<QSystemInfo>::instance()->sysConfig.nAlarmSoundLastTime = 30;
         QAlarmConfigDlg dlg(nullptr);
         dlg.Init();
         dlg.findChild<QTabWidget*>()->setCurrentIndex(page);

@@ -108,6 +108,11 @@ class AlarmTest(ClientTestCase):
         external = max(boxes, key=lambda n: extents(n)[1])  # the external-alarm group is the lowest
         if not external.getState().contains(pyatspi.STATE_CHECKED):
             self.session.mouse.click(centre(external))
+        # The alarm sound set to last: its duration field shows the default seconds.
+        lasting = dialog.wait(name="Alarm audio last time", role=pyatspi.ROLE_CHECK_BOX)
+        if not lasting.getState().contains(pyatspi.STATE_CHECKED):
+            self.session.mouse.click(centre(lasting))
+        wait_for(lambda: lasting.getState().contains(pyatspi.STATE_CHECKED), 10, "the alarm sound set to last")
         self.session.mouse.click(centre(dialog.wait(name="Apply", role=pyatspi.ROLE_PUSH_BUTTON)))
         link_file = os.path.join(self.session.app_dir, "AlarmLink.xml")
         wait_for(lambda: 'cameraId="10030000"' in open(link_file, encoding="utf-8").read(), 10,
@@ -116,6 +121,8 @@ class AlarmTest(ClientTestCase):
             self.assertRegex(f.read(), r'cameraId="10030000"[^>]*prePoint="2"|prePoint="2"[^>]*cameraId="10030000"')
         with open(os.path.join(self.session.app_dir, "AlarmGlobal.xml"), encoding="utf-8") as f:
             self.assertRegex(f.read(), r'<ExternalAlarm[^>]*view="1"')
+        wait_for(lambda: "UseAlarmSoundLast=1" in open(os.path.join(self.session.app_dir, "Zorv_Config.ini"),
+                                                        encoding="utf-8").read(), 10, "the lasting sound saved")
         self.session.screenshot("zorvclient-alarm-config", top_level(dialog.app))
         self.session.mouse.click(centre(dialog.wait(name="OK", role=pyatspi.ROLE_PUSH_BUTTON)))
 

@@ -86,6 +86,14 @@ void ClippedOwnText(const QWidget* control, QStringList& faults)
         faults << TooWide(NameOf(control), text, need, room);
 }
 
+void SqueezedText(const QWidget* control, QStringList& faults)
+{
+    const int room = QTextRoom::LineRoom(control);
+    const int need = QTextRoom::LineNeed(control);
+    if (room >= 0 && need > room)
+        faults << QStringLiteral("%1: a line needs %2 px high, has %3").arg(NameOf(control)).arg(need).arg(room);
+}
+
 void ClippedComboItems(QComboBox* combo, QStringList& faults)
 {
     if (combo->count() == 0)
@@ -513,6 +521,14 @@ QStringList LegibilityCheck::CutAtViewport(QAbstractItemView* view)
     return faults;
 }
 
+QStringList LegibilityCheck::SqueezedTexts(QWidget* window)
+{
+    QStringList faults;
+    for (const QWidget* control : ShownControls(window))
+        SqueezedText(control, faults);
+    return faults;
+}
+
 QStringList LegibilityCheck::WeakContrasts(QWidget* window)
 {
     QStringList faults;
@@ -554,7 +570,7 @@ QStringList LegibilityCheck::Collisions(QWidget* window)
 
 QStringList LegibilityCheck::Faults(QWidget* window)
 {
-    return ClippedTexts(window) + WeakContrasts(window) + Collisions(window);
+    return ClippedTexts(window) + SqueezedTexts(window) + WeakContrasts(window) + Collisions(window);
 }
 
 QStringList LegibilityCheck::OutOfSight(QWidget* window)

@@ -26,6 +26,9 @@ QStringList ClippedTexts(QWidget* window);
 // Items of the view whose text runs past the viewport's edge, reached only by scrolling, and whose
 // tooltip, asked for where the pointer would rest on the item, does not show the whole text.
 QStringList CutAtViewport(QAbstractItemView* view);
+// Labels, buttons, check boxes, line edits (spin and date edits included) and combo boxes lower
+// than one line of their font: the text, or what the operator types, is cut at top and bottom.
+QStringList SqueezedTexts(QWidget* window);
 // Check indicators (form, cell and header boxes), group titles and disabled texts under 4.5:1
 // against their background, sampled from a grab of the window.
 QStringList WeakContrasts(QWidget* window);

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -162,6 +163,8 @@ private slots:
     void weakIndicatorsAndTitlesReported();
     void clippedTextsReported_data();
     void clippedTextsReported();
+    void squeezedTextsReported_data();
+    void squeezedTextsReported();
     void collisionsReported_data();
     void collisionsReported();
     void itemsCutAtTheViewport();
@@ -270,6 +273,39 @@ void tst_LegibilityCheck::clippedTextsReported()
     QFETCH(QString, fault);
     const auto window = Show(build);
     VerifyFaults(LegibilityCheck::ClippedTexts(window.get()), fault);
+}
+
+void tst_LegibilityCheck::squeezedTextsReported_data()
+{
+    QTest::addColumn<WindowBuilder>("build");
+    QTest::addColumn<QString>("fault");
+
+    // A field in a row that a capped group box squeezes: the operator's digits are cut.
+    const auto edit = [](int height, const QString& text) {
+        return WindowBuilder([height, text](QDialog* w) {
+            Place<QLineEdit>(w, QRect(10, 10, 40, height), QStringLiteral("seconds"))->setText(text);
+        });
+    };
+    QTest::newRow("edit lower than a line") << edit(16, QStringLiteral("30")) << "seconds: a line needs";
+    QTest::newRow("empty edit lower than a line") << edit(16, QString()) << "seconds: a line needs";
+    QTest::newRow("edit of the form's height") << edit(20, QStringLiteral("30")) << "";
+    QTest::newRow("combo lower than a line") << WindowBuilder([](QDialog* w) {
+        Place<QComboBox>(w, QRect(10, 10, 120, 16), QStringLiteral("combo"))->addItem(QStringLiteral("Main stream"));
+    }) << "combo: a line needs";
+    QTest::newRow("label lower than a line") << WindowBuilder([](QDialog* w) {
+        Place<QLabel>(w, QRect(10, 10, 80, 11), QStringLiteral("label"))->setText(QStringLiteral("(5-30s)"));
+    }) << "label: a line needs";
+    QTest::newRow("label of one line") << WindowBuilder([](QDialog* w) {
+        Place<QLabel>(w, QRect(10, 10, 80, 16), QStringLiteral("label"))->setText(QStringLiteral("(5-30s)"));
+    }) << "";
+}
+
+void tst_LegibilityCheck::squeezedTextsReported()
+{
+    QFETCH(WindowBuilder, build);
+    QFETCH(QString, fault);
+    const auto window = Show(build);
+    VerifyFaults(LegibilityCheck::SqueezedTexts(window.get()), fault);
 }
 
 void tst_LegibilityCheck::collisionsReported_data()
