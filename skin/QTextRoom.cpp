@@ -20,9 +20,17 @@
 
 namespace {
 
+// By class name, not qobject_cast: the legibility checks also measure with this code from a library
+// loaded into the program, whose copy of the skinned classes is not the program's own.
+template <class Skinned>
+const Skinned* AsSkinned(const QObject* control)
+{
+    return control->inherits(Skinned::staticMetaObject.className()) ? static_cast<const Skinned*>(control) : nullptr;
+}
+
 int ButtonRoom(const QAbstractButton* button)
 {
-    if (const auto* skinned = qobject_cast<const PixmapButtonEx*>(button); skinned && skinned->paintsPicture())
+    if (const auto* skinned = AsSkinned<PixmapButtonEx>(button); skinned && skinned->paintsPicture())
         return skinned->pictureTextRoom();
     QStyleOptionButton option;
     option.initFrom(button);
@@ -42,7 +50,7 @@ int ButtonRoom(const QAbstractButton* button)
 // A skinned combo box that paints its picture, and so its text, itself.
 const QPixmapCmbox* PaintedCombo(const QComboBox* combo)
 {
-    const auto* skinned = qobject_cast<const QPixmapCmbox*>(combo);
+    const auto* skinned = AsSkinned<QPixmapCmbox>(combo);
     return skinned && skinned->paintsPicture() ? skinned : nullptr;
 }
 
