@@ -24,6 +24,10 @@ BUILD_APP_DIR = os.environ["ZORV_APP_DIR"]
 BUILD_DYLIB_DIR = os.environ.get("ZORV_DYLIB_DIR", os.path.join(os.path.dirname(BUILD_APP_DIR), "dylib"))
 SCRATCH = os.environ.get("ZORV_TEST_SCRATCH", "/tmp/zorv-e2e")
 SHOTS = os.environ.get("ZORV_E2E_SHOTS", os.path.join(SCRATCH, "screenshots"))
+# The legibility checks loaded into the program (tests/e2e/legibility), and the windows (by class)
+# whose faults are not counted.
+LEGIBILITY_AGENT = os.environ.get("ZORV_LEGIBILITY_AGENT")
+LEGIBILITY_SKIPPED = {"QRecordManageDlg"}
 
 
 def wait_for(predicate, timeout, what):
@@ -499,6 +503,7 @@ class Session:
         self.mouse = Mouse(self.xvfb.display)
         self.keyboard = Keyboard(self.xvfb.display)
         self.clients = []
+        self.last_checked = None
         self.new_instance_key()
 
     def new_instance_key(self):
@@ -539,6 +544,9 @@ class Session:
         env.pop("QT_QPA_PLATFORM", None)  # the program picks xcb itself
         env.update({"DISPLAY": self.xvfb.display, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                     "ZORV_INSTANCE_KEY": self.instance_key, "TMPDIR": self.instance_tmp})
+        if LEGIBILITY_AGENT:
+            env.update({"LD_PRELOAD": LEGIBILITY_AGENT,
+                        "ZORV_LEGIBILITY_SOCKET": self.legibility_socket(len(self.clients))})
         client = subprocess.Popen(["./ZorvClient"], cwd=self.app_dir, env=env,
                                   stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "client%d.log"
                                                                                      % len(self.clients)), "w"))
@@ -562,9 +570,34 @@ class Session:
         wait_for(lambda: title in self.desktop_titles(client), 10,
                  "a window titled %r on the desktop (%s)" % (title, self.desktop_titles(client)))
 
-    def screenshot(self, name, window=None):
+    def legibility_socket(self, index):
+        """Where client index answers for its windows' legibility (short: a socket path has a limit)."""
+        return os.path.join(tempfile.gettempdir(), "zorv-legible-%s-%d" % (self.instance_key[-8:], index))
+
+    def legibility_faults(self):
+        """The legibility faults of the running clients' shown windows, one line each, leaving out
+        the windows of LEGIBILITY_SKIPPED."""
+        faults = []
+        for index, client in enumerate(self.clients):
+            if not LEGIBILITY_AGENT or client.poll() is not None:
+                continue
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+                connection.settimeout(60)  # a loaded machine checks a large window slowly
+                connection.connect(self.legibility_socket(index))
+                answer = b""
+                while True:
+                    chunk = connection.recv(65536)
+                    if not chunk:
+                        break
+                    answer += chunk
+            faults += [line for line in answer.decode().splitlines()
+                       if line.split(" ", 1)[0] not in LEGIBILITY_SKIPPED]
+        return faults
+
+    def screenshot(self, name, window=None, check=True):
         """Saves the screen as name.png, cut to the extents of window (an accessible node) when
-        given; returns the whole screen's pixels."""
+        given; returns the whole screen's pixels. The first of a run of pictures of one name also
+        fails on any legibility fault of the shown windows (check=False: not checked)."""
         os.makedirs(SHOTS, exist_ok=True)
         path = os.path.join(SHOTS, name + ".png")
         pixels = screen_pixels(self.xvfb.display, path)
@@ -574,6 +607,11 @@ class Session:
             right, bottom = min(x + w, pixels[0]), min(y + h, pixels[1])
             subprocess.run(["convert", path, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
                             "+repage", path], check=True)
+        if check and name != self.last_checked:
+            self.last_checked = name
+            faults = self.legibility_faults()
+            if faults:
+                raise AssertionError("%s: the shown windows are not legible:\n%s" % (name, "\n".join(faults)))
         return pixels
 
     def report_stuck_client(self, client, what):
@@ -590,7 +628,7 @@ class Session:
             except (OSError, subprocess.SubprocessError) as error:
                 lines.append("no stacks: %s" % error)
         try:
-            self.screenshot("stuck-" + os.path.basename(self.root))
+            self.screenshot("stuck-" + os.path.basename(self.root), check=False)
             lines.append("screenshot: %s" % os.path.join(SHOTS, "stuck-" + os.path.basename(self.root) + ".png"))
         except Exception as error:  # the report must not hide the failure itself
             lines.append("no screenshot: %s" % error)
