@@ -10,6 +10,7 @@
 // row: CPU ms per second of video (best of three) and the mean and largest difference per channel against a reference (Lanczos,
 // accurate rounding, full chroma interpolation) at the same size. Last comes what PictureScaler does.
 // A filter is within the tolerance when its mean difference is at most 2 levels.
+#include "FusedConverter.h"
 #include "H264Encoder.h"
 #include "PictureScaler.h"
 #include "PlaneReducer.h"
@@ -142,6 +143,25 @@ struct Filter
 const Filter kFilters[] = {{"fast-bilinear", SWS_FAST_BILINEAR}, {"bilinear", SWS_BILINEAR}, {"bicubic", SWS_BICUBIC},
                            {"point", SWS_POINT}, {"area", SWS_AREA}};
 
+// The one-pass conversion at the pane's whole width, with each instruction set the CPU has.
+void measureFused(const std::vector<AVFrame*>& pictures, const Target& reference, Target& out)
+{
+    const AVFrame* first = pictures.front();
+    for (const RowKernels* kernels : {&RowKernels::plain(), RowKernels::sse2(), RowKernels::avx2()}) {
+        if (!kernels)
+            continue;
+        FusedConverter fused(first->width, first->height, first->format == AV_PIX_FMT_YUVJ420P, out.width, out.height,
+                             *kernels);
+        const double cpu = bestOfThree([&] {
+            for (const AVFrame* picture : pictures)
+                fused.convert(picture->data, picture->linesize, out.pixels.data(), out.stride);
+        });
+        const auto [mean, worst] = difference(out, reference);
+        std::printf("  %-14s %-13s %8.1f %6.2f %5d%s\n", "fused", kernels->name,
+                    cpu * 1000 * kFps / double(pictures.size()), mean, worst, mean <= kTolerance ? "" : "  over");
+    }
+}
+
 void measure(const char* source, const std::vector<AVFrame*>& pictures, const QSize& pane)
 {
     const AVFrame* first = pictures.front();
@@ -200,6 +220,8 @@ void measure(const char* source, const std::vector<AVFrame*>& pictures, const QS
             }
         av_frame_free(&rows);
         av_frame_free(&half);
+        if (width == pane.width() && FusedConverter::covers(srcW, srcH, width, pane.height()))
+            measureFused(pictures, reference, out);
     }
     // What the player does.
     Target drawn(pane.width(), pane.height());
@@ -212,7 +234,8 @@ void measure(const char* source, const std::vector<AVFrame*>& pictures, const QS
         const PicturePlacement& p = scaler.placement();
         std::printf("  PictureScaler %s: %.1f ms/s (drawn %dx%d at x %d, %s)\n", smooth ? "smooth" : "fast",
                     cpu * 1000 * kFps / double(pictures.size()), p.width, p.height, p.x,
-                    p.path == PicturePlacement::Path::Halved      ? "planes halved, converted at the same size"
+                    p.path == PicturePlacement::Path::Fused       ? "scaled and converted in one pass per row"
+                    : p.path == PicturePlacement::Path::Halved    ? "planes halved, converted at the same size"
                     : p.path == PicturePlacement::Path::RowsFirst ? "rows averaged, then scaled along them"
                     : p.filter == SWS_AREA                        ? "one pass, area"
                                                                   : "one pass, bicubic");

@@ -23,8 +23,10 @@ PictureScaler::~PictureScaler()
 
 void PictureScaler::reset()
 {
+    m_prepared = false;
     sws_freeContext(m_context);
     m_context = nullptr;
+    m_fused.reset();
     m_key = Key();
     m_placement = PicturePlacement();
     m_bytesPerPixel = 0;
@@ -63,9 +65,18 @@ bool PictureScaler::prepare(const Key& key)
     if (!out || !sws_isSupportedInput(AVPixelFormat(key.srcFormat)) ||
         !sws_isSupportedOutput(AVPixelFormat(key.dstFormat)))
         return false;
-    const PicturePlacement placement =
-        PicturePlacement::of(key.srcWidth, key.srcHeight, key.srcFormat, key.dstWidth, key.dstHeight, key.smooth);
+    const PicturePlacement placement = PicturePlacement::of(key.srcWidth, key.srcHeight, key.srcFormat, key.dstFormat,
+                                                            key.dstWidth, key.dstHeight, key.smooth);
     m_key = key;
+    m_placement = placement;
+    m_bytesPerPixel = av_get_padded_bits_per_pixel(out) / 8;
+    if (placement.path == PicturePlacement::Path::Fused) {
+        m_fused = std::make_unique<FusedConverter>(key.srcWidth, key.srcHeight, key.srcFormat == AV_PIX_FMT_YUVJ420P,
+                                                   placement.width, placement.height);
+        m_prepared = true;
+        ++m_made;
+        return true;
+    }
     int srcWidth = key.srcWidth, srcHeight = key.srcHeight;
     if (!prepareFirstStep(placement, srcWidth, srcHeight)) {
         reset();
@@ -77,8 +88,7 @@ bool PictureScaler::prepare(const Key& key)
         reset();
         return false;
     }
-    m_placement = placement;
-    m_bytesPerPixel = av_get_padded_bits_per_pixel(out) / 8;
+    m_prepared = true;
     ++m_made;
     return true;
 }
@@ -121,14 +131,21 @@ bool PictureScaler::scale(const AVFrame* picture, AVPixelFormat format, int widt
     if (!picture || picture->width <= 0 || picture->height <= 0 || width <= 0 || height <= 0 || !pixels)
         return false;
     const Key key{picture->width, picture->height, picture->format, format, width, height, smooth};
-    if ((!m_context || !(key == m_key)) && !prepare(key))
+    if ((!m_prepared || !(key == m_key)) && !prepare(key))
         return false;
-    clearBorders(pixels, stride);
-    uint8_t* dst[4] = {pixels + long(m_placement.x) * m_bytesPerPixel, nullptr, nullptr, nullptr};
-    int dstStride[4] = {stride, 0, 0, 0};
-    if (m_reduced) {
-        firstStep(picture);
-        return sws_scale(m_context, m_reduced->data, m_reduced->linesize, 0, m_reduced->height, dst, dstStride) > 0;
+    uint8_t* const drawn = pixels + long(m_placement.x) * m_bytesPerPixel;
+    bool done = true;
+    if (m_fused) {
+        m_fused->convert(picture->data, picture->linesize, drawn, stride);
+    } else {
+        uint8_t* dst[4] = {drawn, nullptr, nullptr, nullptr};
+        int dstStride[4] = {stride, 0, 0, 0};
+        if (m_reduced)
+            firstStep(picture);
+        const AVFrame* source = m_reduced ? m_reduced : picture;
+        done = sws_scale(m_context, source->data, source->linesize, 0, source->height, dst, dstStride) > 0;
     }
-    return sws_scale(m_context, picture->data, picture->linesize, 0, picture->height, dst, dstStride) > 0;
+    // After the conversion: libswscale may write a little past the drawn columns.
+    clearBorders(pixels, stride);
+    return done;
 }

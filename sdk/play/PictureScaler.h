@@ -1,7 +1,7 @@
 #pragma once
 
+#include "FusedConverter.h"
 #include "PicturePlacement.h"
-
 #include "RowResampler.h"
 
 #include <cstdint>
@@ -15,9 +15,10 @@ struct AVFrame;
 struct SwsContext;
 
 // Scales a decoded picture and converts it to a packed RGB format, straight into the caller's pixels
-// (the whole target: the picture at its placement, the rest background). The context is kept while the
-// picture's size and format, the target and the quality stay the same (sws_getCachedContext would not
-// keep it for formats it normalises, e.g. BGR0).
+// (the whole target: the picture at its placement, the rest background), by FusedConverter or libswscale
+// as the placement says. The converter or context is kept while the picture's size and format, the target
+// and the quality stay the same (sws_getCachedContext would not keep it for formats it normalises, e.g.
+// BGR0).
 class PictureScaler
 {
 public:
@@ -46,7 +47,9 @@ private:
     void firstStep(const AVFrame* picture);
     void clearBorders(uint8_t* pixels, int stride) const;
 
+    bool m_prepared = false;
     SwsContext* m_context = nullptr;
+    std::unique_ptr<FusedConverter> m_fused;
     Key m_key;
     PicturePlacement m_placement;
     int m_bytesPerPixel = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -74,12 +75,22 @@ QByteArray convert(const AVFrame* picture, AVPixelFormat format, const QSize& pa
     const int bytesPerPixel = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(format)) / 8;
     SwsContext* sws = sws_getContext(source->width, source->height, AVPixelFormat(source->format), drawn.width,
                                      pane.height(), format, drawn.filter, nullptr, nullptr, nullptr);
-    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(out.data()) + drawn.x * bytesPerPixel, nullptr, nullptr, nullptr};
-    int dstStride[4] = {stride, 0, 0, 0};
+    // libswscale may write a little past a row's last pixel: into rows with room, then the drawn columns.
+    const int rowBytes = drawn.width * bytesPerPixel, roomy = (rowBytes + 64 + 63) & ~63;
+    QByteArray rows(roomy * pane.height(), '\0');
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(rows.data()), nullptr, nullptr, nullptr};
+    int dstStride[4] = {roomy, 0, 0, 0};
     sws_scale(sws, source->data, source->linesize, 0, source->height, dst, dstStride);
+    for (int y = 0; y < pane.height(); ++y)
+        std::memcpy(out.data() + y * stride + drawn.x * bytesPerPixel, rows.constData() + y * roomy, size_t(rowBytes));
     sws_freeContext(sws);
     av_frame_free(&reduced);
     return out;
+}
+
+int tolerance(const Drawn& drawn)
+{
+    return drawn.step == Drawn::RowsFirst || drawn.step == Drawn::Fused ? 8 : 0;
 }
 
 } // namespace ReferenceConversion

@@ -93,37 +93,52 @@ void tst_PictureScaler::matchesAOneOffConversion_data()
     QTest::addColumn<bool>("smooth");
     QTest::addColumn<ReferenceConversion::Drawn>("drawn");
     using D = ReferenceConversion::Drawn;
-    const int bgr = AV_PIX_FMT_BGR0;
-    QTest::newRow("CIF enlarged, 32 bit") << QSize(352, 288) << QSize(480, 320) << bgr << false
-                                          << D{0, 480, SWS_AREA, D::None};
+    const int bgr = AV_PIX_FMT_BGR0, rgb565 = AV_PIX_FMT_RGB565LE;
+    // Fast quality into 32 bits, scaled: the player's own conversion, at the pane's width rounded down to
+    // even (the last column of an odd width black).
+    QTest::newRow("CIF enlarged") << QSize(352, 288) << QSize(480, 320) << bgr << false << D{0, 480, SWS_AREA, D::Fused};
     QTest::newRow("CIF wider and lower") << QSize(352, 288) << QSize(480, 270) << bgr << false
-                                         << D{0, 480, SWS_AREA, D::RowsFirst};
+                                         << D{0, 480, SWS_AREA, D::Fused};
+    QTest::newRow("own size: libswscale's unscaled converter") << QSize(352, 288) << QSize(352, 288) << bgr << false
+                                                               << D{0, 352, SWS_AREA, D::None};
+    QTest::newRow("720p down, odd size") << QSize(1280, 720) << QSize(333, 187) << bgr << false
+                                         << D{0, 332, SWS_AREA, D::Fused};
+    QTest::newRow("D1 halved") << QSize(704, 576) << QSize(352, 288) << bgr << false << D{0, 352, SWS_AREA, D::Fused};
+    QTest::newRow("a quarter") << QSize(1280, 720) << QSize(320, 180) << bgr << false << D{0, 320, SWS_AREA, D::Fused};
+    QTest::newRow("odd chroma, odd target") << QSize(706, 578) << QSize(353, 289) << bgr << false
+                                            << D{0, 352, SWS_AREA, D::Fused};
+    QTest::newRow("small pane") << QSize(704, 576) << QSize(97, 41) << bgr << false << D{0, 96, SWS_AREA, D::Fused};
+    // The panes of the main window's layouts, maximised and at its normal size.
+    const QSize panes[] = {{1709, 914}, {853, 447}, {568, 291}, {425, 213},
+                           {813, 587},  {405, 283}, {269, 182}, {201, 131}};
+    for (const QSize& picture : {QSize(704, 576), QSize(1280, 720)})
+        for (const QSize& pane : panes)
+            QTest::addRow("%dx%d into %dx%d", picture.width(), picture.height(), pane.width(), pane.height())
+                << picture << pane << bgr << false << D{0, pane.width() / 2 * 2, SWS_AREA, D::Fused};
+    // Shrunk by more than the one-pass conversion takes: libswscale, on the width rounded down to a
+    // multiple of 8 (centred), after the rows are averaged down to the pane's height.
+    QTest::newRow("narrow target") << QSize(176, 144) << QSize(6, 4) << bgr << false << D{0, 6, SWS_AREA, D::RowsFirst};
+    QTest::newRow("one pixel") << QSize(704, 576) << QSize(1, 1) << bgr << false << D{0, 1, SWS_AREA, D::RowsFirst};
+    QTest::newRow("one column") << QSize(704, 576) << QSize(1, 213) << bgr << false << D{0, 1, SWS_AREA, D::RowsFirst};
+    QTest::newRow("one row") << QSize(704, 576) << QSize(425, 1) << bgr << false << D{0, 424, SWS_AREA, D::RowsFirst};
+    QTest::newRow("D1 into 30 rows, odd width") << QSize(704, 576) << QSize(319, 30) << bgr << false
+                                                << D{3, 312, SWS_AREA, D::RowsFirst};
+    // Smooth quality: one bicubic pass.
     QTest::newRow("CIF enlarged, smooth") << QSize(352, 288) << QSize(480, 270) << bgr << true
                                           << D{0, 480, SWS_BICUBIC, D::None};
-    QTest::newRow("own size, 16 bit") << QSize(352, 288) << QSize(352, 288) << int(AV_PIX_FMT_RGB565LE) << false
-                                      << D{0, 352, SWS_AREA, D::None};
-    // Widths off the multiples of 8: drawn narrower, centred.
-    QTest::newRow("720p down, odd width") << QSize(1280, 720) << QSize(333, 187) << bgr << false
-                                          << D{2, 328, SWS_AREA, D::RowsFirst};
     QTest::newRow("720p down, odd width, smooth") << QSize(1280, 720) << QSize(333, 187) << bgr << true
                                                   << D{2, 328, SWS_BICUBIC, D::None};
-    QTest::newRow("D1 to a 16-pane wall's pane") << QSize(704, 576) << QSize(425, 213) << bgr << false
-                                                 << D{0, 424, SWS_AREA, D::RowsFirst};
-    QTest::newRow("D1 to 7 columns over") << QSize(704, 576) << QSize(319, 200) << bgr << false
-                                          << D{3, 312, SWS_AREA, D::RowsFirst};
-    QTest::newRow("narrow target") << QSize(176, 144) << QSize(6, 4) << bgr << false << D{0, 6, SWS_AREA, D::RowsFirst};
-    // Lower than the picture: the rows are averaged first (fixed-point weights: within a level or two of
-    // the exact mean, which moves a colour by a few levels more); exactly half: the 2x2 blocks, converted
-    // at the same size.
-    QTest::newRow("D1 halved") << QSize(704, 576) << QSize(352, 288) << bgr << false << D{0, 352, SWS_AREA, D::Halved};
-    QTest::newRow("D1 halved, one column over") << QSize(704, 576) << QSize(353, 288) << bgr << false
-                                                << D{0, 352, SWS_AREA, D::Halved};
     QTest::newRow("D1 halved, smooth") << QSize(704, 576) << QSize(352, 288) << bgr << true
                                        << D{0, 352, SWS_BICUBIC, D::None};
-    QTest::newRow("a quarter: rows first") << QSize(1280, 720) << QSize(320, 180) << bgr << false
-                                           << D{0, 320, SWS_AREA, D::RowsFirst};
-    QTest::newRow("half to an odd height: rows first") << QSize(706, 578) << QSize(353, 289) << bgr << false
-                                                       << D{0, 352, SWS_AREA, D::RowsFirst};
+    // 16 bits: libswscale's paths.
+    QTest::newRow("own size, 16 bit") << QSize(352, 288) << QSize(352, 288) << rgb565 << false
+                                      << D{0, 352, SWS_AREA, D::None};
+    QTest::newRow("D1 halved, 16 bit") << QSize(704, 576) << QSize(352, 288) << rgb565 << false
+                                       << D{0, 352, SWS_AREA, D::Halved};
+    QTest::newRow("D1 halved, one column over, 16 bit") << QSize(704, 576) << QSize(353, 288) << rgb565 << false
+                                                        << D{0, 352, SWS_AREA, D::Halved};
+    QTest::newRow("CIF enlarged, 16 bit") << QSize(352, 288) << QSize(480, 320) << rgb565 << false
+                                          << D{0, 480, SWS_AREA, D::None};
 }
 
 void tst_PictureScaler::matchesAOneOffConversion()
@@ -136,22 +151,28 @@ void tst_PictureScaler::matchesAOneOffConversion()
     const std::vector<Frame>& pictures = frames(source);
     QVERIFY(pictures.size() >= 3);
     PictureScaler scaler;
-    const int stride = target.width() * bytesPerPixel(AVPixelFormat(format));
+    // Rows with room to spare, as an X image has: the player's own conversion writes nothing past a row's
+    // pixels (libswscale may).
+    const int rowBytes = target.width() * bytesPerPixel(AVPixelFormat(format)), stride = rowBytes + 12;
+    const int tolerance = ReferenceConversion::tolerance(drawn);
     // Every picture through the same context, as the player draws a stream; the borders are cleared
     // also where the pixels held something else.
     for (const Frame& f : pictures) {
         QByteArray out(stride * target.height(), '\x5a');
         QVERIFY(scaler.scale(f.get(), AVPixelFormat(format), target.width(), target.height(), smooth,
                              reinterpret_cast<uint8_t*>(out.data()), stride));
+        QCOMPARE(scaler.placement().x, drawn.x);
+        QCOMPARE(scaler.placement().width, drawn.width);
         const QByteArray expected = ReferenceConversion::convert(f.get(), AVPixelFormat(format), target, drawn, stride);
-        if (drawn.step != ReferenceConversion::Drawn::RowsFirst) {
-            QCOMPARE(out, expected);
-            continue;
-        }
         int worst = 0;
-        for (int i = 0; i < out.size(); ++i)
-            worst = qMax(worst, qAbs(int(uint8_t(out[i])) - int(uint8_t(expected[i]))));
-        QVERIFY2(worst <= 8, qPrintable(QStringLiteral("difference %1").arg(worst)));
+        for (int y = 0; y < target.height(); ++y) {
+            for (int i = y * stride; i < y * stride + rowBytes; ++i)
+                worst = qMax(worst, qAbs(int(uint8_t(out[i])) - int(uint8_t(expected[i]))));
+            if (drawn.step == ReferenceConversion::Drawn::Fused)
+                QVERIFY2(out.mid(y * stride + rowBytes, stride - rowBytes) == QByteArray(stride - rowBytes, '\x5a'),
+                         qPrintable(QStringLiteral("row %1 written past its end").arg(y)));
+        }
+        QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("difference %1").arg(worst)));
     }
 }
 

@@ -81,11 +81,10 @@ int maxDifference(const QImage& a, const QImage& b)
     return worst;
 }
 
-// Rows averaged first round once more than libswscale alone: a level or two in Y or chroma moves a channel
-// by a few levels.
+// The conversion's own tolerance, at least the couple of levels the grab may add.
 bool shows(const QWidget& w, const QImage& expected, const Drawn& drawn = Drawn())
 {
-    return maxDifference(grab(w), expected) <= (drawn.step == Drawn::RowsFirst ? 8 : 2);
+    return maxDifference(grab(w), expected) <= qMax(2, ReferenceConversion::tolerance(drawn));
 }
 
 uint32_t framesShown()
@@ -112,7 +111,7 @@ public:
 
 // How the 352x288 test stream is drawn in a pane of its own size and in one of 480x360.
 const Drawn kOwnSize{0, 352, SWS_AREA, Drawn::None};
-const Drawn kEnlarged480{0, 480, SWS_AREA, Drawn::None};
+const Drawn kEnlarged480{0, 480, SWS_AREA, Drawn::Fused};
 
 } // namespace
 
@@ -169,16 +168,19 @@ void tst_PlayerWindow::drawsTheDecodedPicture_data()
     QTest::addColumn<QSize>("paneSize");
     QTest::addColumn<Drawn>("drawn");
     QTest::newRow("picture's own size") << QSize(352, 288) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, Drawn::None};
-    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << Drawn{0, 200, SWS_AREA, Drawn::RowsFirst};
-    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << Drawn{0, 704, SWS_AREA, Drawn::None};
-    // Widths off the multiples of 8 are drawn a little narrower, centred on black.
+    QTest::newRow("scaled down") << QSize(352, 288) << QSize(200, 150) << Drawn{0, 200, SWS_AREA, Drawn::Fused};
+    QTest::newRow("scaled up") << QSize(352, 288) << QSize(704, 576) << Drawn{0, 704, SWS_AREA, Drawn::Fused};
+    // At its own size libswscale converts: widths off the multiples of 8 are drawn a little narrower,
+    // centred on black.
     QTest::newRow("own size, width 706") << QSize(706, 288) << QSize(706, 288) << Drawn{1, 704, SWS_AREA, Drawn::None};
     QTest::newRow("own size, width 642") << QSize(642, 240) << QSize(642, 240) << Drawn{1, 640, SWS_AREA, Drawn::None};
-    QTest::newRow("D1 in a 16-pane wall") << QSize(704, 576) << QSize(429, 213) << Drawn{2, 424, SWS_AREA, Drawn::RowsFirst};
-    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, Drawn::Halved};
-    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << Drawn{0, 320, SWS_AREA, Drawn::RowsFirst};
-    QTest::newRow("half to an odd size: scaled") << QSize(706, 578) << QSize(353, 289)
-                                                 << Drawn{0, 352, SWS_AREA, Drawn::RowsFirst};
+    // Scaled: the last column of an odd width is black.
+    QTest::newRow("D1 in a 16-pane wall") << QSize(704, 576) << QSize(429, 213) << Drawn{0, 428, SWS_AREA, Drawn::Fused};
+    QTest::newRow("exactly half") << QSize(704, 576) << QSize(352, 288) << Drawn{0, 352, SWS_AREA, Drawn::Fused};
+    QTest::newRow("exactly a quarter") << QSize(1280, 720) << QSize(320, 180) << Drawn{0, 320, SWS_AREA, Drawn::Fused};
+    QTest::newRow("half to an odd size") << QSize(706, 578) << QSize(353, 289) << Drawn{0, 352, SWS_AREA, Drawn::Fused};
+    QTest::newRow("D1 into the single maximised pane") << QSize(704, 576) << QSize(1709, 914)
+                                                       << Drawn{0, 1708, SWS_AREA, Drawn::Fused};
 }
 
 void tst_PlayerWindow::drawsTheDecodedPicture()
@@ -208,9 +210,9 @@ void tst_PlayerWindow::followsTheWindowsSize()
     // No new pictures come: the player redraws the last one at the new size.
     pane.resize(480, 360);
     const QImage expected = decodedPicture(m_units, QSize(480, 360), kEnlarged480);
-    QTRY_VERIFY(shows(pane, expected));
+    QTRY_VERIFY(shows(pane, expected, kEnlarged480));
     QCOMPARE(PLAY_RefreshPlay(kPort), 1);
-    QTRY_VERIFY(shows(pane, expected));
+    QTRY_VERIFY(shows(pane, expected, kEnlarged480));
 }
 
 void tst_PlayerWindow::followsResizesWhilePlaying()
@@ -234,7 +236,7 @@ void tst_PlayerWindow::followsResizesWhilePlaying()
     }
     QTRY_COMPARE_WITH_TIMEOUT(PLAY_GetBufferValue(kPort, PLAY_BUF_VIDEO_RENDER), 0u, 10000);
     const QImage expected = decodedPicture(units, QSize(480, 360), kEnlarged480);
-    QTRY_VERIFY2(shows(pane, expected), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
+    QTRY_VERIFY2(shows(pane, expected, kEnlarged480), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
 void tst_PlayerWindow::redrawsWhenUncovered()

@@ -1,0 +1,278 @@
+#include "RowKernels.h"
+
+#include "ResampleTaps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <emmintrin.h>
+#define ZORV_HAVE_SSE2 1
+#endif
+
+namespace {
+
+constexpr int kHorizontalShift = 15; // 7 + 14 fractional bits down to 6
+constexpr int kChromaZero = 128 << YuvCoefficients::kSampleBits;
+constexpr int kColourShift = 3; // what the products keep of the fractional bits (6 + 13 - 16)
+constexpr uint8_t kPadByte = 0xff; // the fourth byte of a pixel, as libswscale writes it
+
+// The high half of a signed 16 x 16 product, as the vector instruction gives it.
+inline int mulHigh(int a, int b)
+{
+    return (a * b) >> 16;
+}
+
+inline uint8_t clampToByte(int v)
+{
+    return uint8_t(std::clamp(v, 0, 255));
+}
+
+// ---- Plain C++ ----
+
+void verticalPlain(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        unsigned sum = 0;
+        for (int k = 0; k < count; ++k)
+            sum += unsigned(rows[k][x]) * unsigned(weights[k]);
+        out[x] = int16_t(uint16_t(sum) >> 1);
+    }
+}
+
+void horizontalPlain(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+{
+    const int n = taps.paddedOutputs(), t = taps.taps();
+    for (int i = 0; i < n; ++i) {
+        const int16_t* src = in + taps.first(i);
+        const int16_t* w = taps.weights(i);
+        int sum = 1 << (kHorizontalShift - 1);
+        for (int k = 0; k < t; ++k)
+            sum += src[k] * w[k];
+        out[i] = int16_t(std::clamp(sum >> kHorizontalShift, -32768, 32767));
+    }
+}
+
+void pixelPlain(int y, int u, int v, const YuvCoefficients& c, uint8_t* out)
+{
+    const int luma = mulHigh(int16_t(y - c.yOffset), c.y);
+    const int16_t du = int16_t(u - kChromaZero), dv = int16_t(v - kChromaZero);
+    const int round = 1 << (kColourShift - 1);
+    out[0] = clampToByte((luma + mulHigh(du, c.ub) + round) >> kColourShift);
+    out[1] = clampToByte((luma - mulHigh(du, c.ug) - mulHigh(dv, c.vg) + round) >> kColourShift);
+    out[2] = clampToByte((luma + mulHigh(dv, c.vr) + round) >> kColourShift);
+    out[3] = kPadByte;
+}
+
+void toBgr0Plain(const int16_t* y, const int16_t* u, const int16_t* v, int width, const YuvCoefficients& c,
+                 uint8_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        pixelPlain(y[x], u[x / 2], v[x / 2], c, out + 4 * x);
+}
+
+const RowKernels kPlain{verticalPlain, horizontalPlain, toBgr0Plain, "plain"};
+
+// ---- SSE2 ----
+
+#ifdef ZORV_HAVE_SSE2
+
+void verticalSse2(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m128i lo = zero, hi = zero;
+        for (int k = 0; k < count; ++k) {
+            const __m128i w = _mm_set1_epi16(weights[k]);
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
+            lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w));
+            hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_srli_epi16(lo, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), _mm_srli_epi16(hi, 1));
+    }
+    if (x < width) {
+        const uint8_t* rest[RowKernels::kMaxTaps];
+        const int n = std::min(count, RowKernels::kMaxTaps);
+        for (int k = 0; k < n; ++k)
+            rest[k] = rows[k] + x;
+        verticalPlain(rest, weights, n, width - x, out + x);
+    }
+}
+
+inline __m128i load32(const int16_t* p)
+{
+    int v;
+    std::memcpy(&v, p, sizeof v);
+    return _mm_cvtsi32_si128(v);
+}
+
+// Four outputs' weighted sums, 32-bit, for a window of 2, 4, 8 or 16 taps.
+template <int T>
+inline __m128i fourSums(const int16_t* in, const int32_t* first, const int16_t* w)
+{
+    if constexpr (T == 2) {
+        const __m128i a = _mm_unpacklo_epi32(load32(in + first[0]), load32(in + first[1]));
+        const __m128i b = _mm_unpacklo_epi32(load32(in + first[2]), load32(in + first[3]));
+        return _mm_madd_epi16(_mm_unpacklo_epi64(a, b), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+    } else if constexpr (T == 4) {
+        auto pair = [&](int i) {
+            const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + first[i])),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + first[i + 1])));
+            return _mm_madd_epi16(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * i)));
+        };
+        const __m128 p01 = _mm_castsi128_ps(pair(0)), p23 = _mm_castsi128_ps(pair(2));
+        return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1))));
+    } else {
+        __m128i m[4];
+        for (int i = 0; i < 4; ++i) {
+            m[i] = _mm_setzero_si128();
+            for (int k = 0; k < T; k += 8)
+                m[i] = _mm_add_epi32(m[i], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + first[i] + k)),
+                                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + T * i + k))));
+        }
+        const __m128i t01 = _mm_add_epi32(_mm_unpacklo_epi32(m[0], m[1]), _mm_unpackhi_epi32(m[0], m[1]));
+        const __m128i t23 = _mm_add_epi32(_mm_unpacklo_epi32(m[2], m[3]), _mm_unpackhi_epi32(m[2], m[3]));
+        return _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), _mm_unpackhi_epi64(t01, t23));
+    }
+}
+
+template <int T>
+void horizontalSse2T(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+{
+    const int n = taps.paddedOutputs();
+    const int32_t* first = taps.firsts();
+    const int16_t* w = taps.allWeights();
+    const __m128i round = _mm_set1_epi32(1 << (kHorizontalShift - 1));
+    for (int i = 0; i < n; i += 8) {
+        const __m128i a = _mm_srai_epi32(_mm_add_epi32(fourSums<T>(in, first + i, w + T * i), round), kHorizontalShift);
+        const __m128i b =
+            _mm_srai_epi32(_mm_add_epi32(fourSums<T>(in, first + i + 4, w + T * (i + 4)), round), kHorizontalShift);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+    }
+}
+
+void horizontalSse2(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+{
+    switch (taps.taps()) {
+    case 2: return horizontalSse2T<2>(in, taps, out);
+    case 4: return horizontalSse2T<4>(in, taps, out);
+    case 8: return horizontalSse2T<8>(in, taps, out);
+    case 16: return horizontalSse2T<16>(in, taps, out);
+    default: return horizontalPlain(in, taps, out);
+    }
+}
+
+// Eight pixels' blue, green and red (before the final shift) from luma and the chroma for them.
+struct Channels
+{
+    __m128i b, g, r;
+};
+
+inline Channels channels(__m128i y, __m128i u, __m128i v, const YuvCoefficients& c)
+{
+    const __m128i zero = _mm_set1_epi16(kChromaZero), round = _mm_set1_epi16(1 << (kColourShift - 1));
+    const __m128i luma = _mm_add_epi16(_mm_mulhi_epi16(_mm_sub_epi16(y, _mm_set1_epi16(c.yOffset)), _mm_set1_epi16(c.y)),
+                                       round);
+    const __m128i du = _mm_sub_epi16(u, zero), dv = _mm_sub_epi16(v, zero);
+    Channels ch;
+    ch.b = _mm_srai_epi16(_mm_add_epi16(luma, _mm_mulhi_epi16(du, _mm_set1_epi16(c.ub))), kColourShift);
+    ch.g = _mm_srai_epi16(_mm_sub_epi16(_mm_sub_epi16(luma, _mm_mulhi_epi16(du, _mm_set1_epi16(c.ug))),
+                                        _mm_mulhi_epi16(dv, _mm_set1_epi16(c.vg))),
+                          kColourShift);
+    ch.r = _mm_srai_epi16(_mm_add_epi16(luma, _mm_mulhi_epi16(dv, _mm_set1_epi16(c.vr))), kColourShift);
+    return ch;
+}
+
+// Sixteen pixels.
+inline void sixteenSse2(const int16_t* y, const int16_t* u, const int16_t* v, const YuvCoefficients& c, uint8_t* out)
+{
+    const __m128i u8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+    const __m128i v8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+    const Channels lo = channels(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y)), _mm_unpacklo_epi16(u8, u8),
+                                 _mm_unpacklo_epi16(v8, v8), c);
+    const Channels hi = channels(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 8)), _mm_unpackhi_epi16(u8, u8),
+                                 _mm_unpackhi_epi16(v8, v8), c);
+    const __m128i b = _mm_packus_epi16(lo.b, hi.b), g = _mm_packus_epi16(lo.g, hi.g), r = _mm_packus_epi16(lo.r, hi.r);
+    const __m128i pad = _mm_set1_epi8(char(kPadByte));
+    const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+    const __m128i rpLo = _mm_unpacklo_epi8(r, pad), rpHi = _mm_unpackhi_epi8(r, pad);
+    __m128i* dst = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(dst, _mm_unpacklo_epi16(bgLo, rpLo));
+    _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(bgLo, rpLo));
+    _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(bgHi, rpHi));
+    _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(bgHi, rpHi));
+}
+
+// The rows are padded to whole groups: the last, partial group goes through a buffer.
+void toBgr0Sse2(const int16_t* y, const int16_t* u, const int16_t* v, int width, const YuvCoefficients& c,
+                uint8_t* out)
+{
+    int x = 0;
+    for (; x + 16 <= width; x += 16)
+        sixteenSse2(y + x, u + x / 2, v + x / 2, c, out + 4 * x);
+    if (x < width) {
+        uint8_t last[16 * 4];
+        sixteenSse2(y + x, u + x / 2, v + x / 2, c, last);
+        std::memcpy(out + 4 * x, last, size_t(width - x) * 4);
+    }
+}
+
+const RowKernels kSse2{verticalSse2, horizontalSse2, toBgr0Sse2, "sse2"};
+
+#endif
+
+} // namespace
+
+YuvCoefficients YuvCoefficients::bt601(bool fullRange)
+{
+    // Kr 0.299, Kb 0.114; limited range stretches 219 levels of luma and 224 of chroma to 255.
+    const double ys = fullRange ? 1.0 : 255.0 / 219, cs = fullRange ? 1.0 : 255.0 / 224;
+    auto fixed = [](double v) { return int16_t(v * (1 << 13) + 0.5); };
+    YuvCoefficients c;
+    c.yOffset = int16_t(fullRange ? 0 : 16 << kSampleBits);
+    c.y = fixed(ys);
+    c.vr = fixed(1.402 * cs);
+    c.ug = fixed(0.344136 * cs);
+    c.vg = fixed(0.714136 * cs);
+    c.ub = fixed(1.772 * cs);
+    return c;
+}
+
+int RowKernels::kernelTaps(int taps)
+{
+    for (const int t : {2, 4, 8, 16})
+        if (taps <= t)
+            return t;
+    return 0;
+}
+
+const RowKernels& RowKernels::plain()
+{
+    return kPlain;
+}
+
+const RowKernels* RowKernels::sse2()
+{
+#ifdef ZORV_HAVE_SSE2
+    return &kSse2;
+#else
+    return nullptr;
+#endif
+}
+
+const RowKernels* RowKernels::avx2()
+{
+    return nullptr;
+}
+
+const RowKernels& RowKernels::best()
+{
+    if (const RowKernels* k = avx2())
+        return *k;
+    if (const RowKernels* k = sse2())
+        return *k;
+    return plain();
+}
