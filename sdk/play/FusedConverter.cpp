@@ -22,6 +22,7 @@ ResampleTaps columnTaps(int srcSize, int dstSize, int n)
     if (RowKernels::kernelTaps(taps.taps()) != taps.taps())
         taps = ResampleTaps(srcSize, dstSize, kColumnWeightBits, RowKernels::kernelTaps(taps.taps()));
     taps.padTo(n);
+    taps.makeLanes();
     return taps;
 }
 
@@ -52,9 +53,9 @@ FusedConverter::FusedConverter(int srcWidth, int srcHeight, bool fullRange, int 
     , m_chromaRows(half(srcHeight), dstHeight, kRowWeightBits)
     , m_lumaColumns(columnTaps(srcWidth, dstWidth, RowKernels::kGroup))
     , m_chromaColumns(columnTaps(half(srcWidth), half(dstWidth), RowKernels::kGroup / 2))
-    , m_lumaIn(size_t(srcWidth))
-    , m_uIn(size_t(m_chromaWidth))
-    , m_vIn(size_t(m_chromaWidth))
+    , m_lumaIn(size_t(srcWidth + ResampleTaps::kLaneInputs))
+    , m_uIn(size_t(m_chromaWidth + ResampleTaps::kLaneInputs))
+    , m_vIn(size_t(m_chromaWidth + ResampleTaps::kLaneInputs))
     , m_lumaOut(size_t(padded(dstWidth)))
     , m_uOut(size_t(padded(dstWidth) / 2))
     , m_vOut(size_t(padded(dstWidth) / 2))

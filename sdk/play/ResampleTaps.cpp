@@ -76,3 +76,28 @@ void ResampleTaps::padTo(int n)
     m_first.resize(padded, m_first.back());
     m_weights.resize(padded * size_t(m_taps), 0);
 }
+
+void ResampleTaps::makeLanes()
+{
+    m_laneFirst.clear();
+    m_laneShuffle.clear();
+    if (m_taps != 2 && m_taps != 4)
+        return;
+    const int perLane = kLaneInputs / m_taps;
+    const int lanes = (paddedOutputs() + perLane - 1) / perLane;
+    for (int lane = 0; lane < lanes; ++lane) {
+        const int base = m_first[size_t(lane * perLane)];
+        m_laneFirst.push_back(base);
+        for (int j = lane * perLane; j < (lane + 1) * perLane; ++j)
+            for (int t = 0; t < m_taps; ++t) {
+                const int at = j < paddedOutputs() ? m_first[size_t(j)] + t - base : 0;
+                if (at < 0 || at >= kLaneInputs) {
+                    m_laneFirst.clear();
+                    m_laneShuffle.clear();
+                    return;
+                }
+                m_laneShuffle.push_back(uint8_t(2 * at));
+                m_laneShuffle.push_back(uint8_t(2 * at + 1));
+            }
+    }
+}

@@ -26,9 +26,19 @@ public:
     // groups of outputs).
     void padTo(int n);
 
+    // For kernels that load a lane of 8 inputs and shuffle each output's taps out of it (2 taps: 4 outputs
+    // a lane; 4 taps: 2): per lane its first input and the 16 bytes that pick the taps' int16 from it.
+    // Empty where a window leaves its lane's 8 inputs or there are other taps.
+    void makeLanes();
+    const int32_t* laneFirsts() const { return m_laneFirst.empty() ? nullptr : m_laneFirst.data(); }
+    const uint8_t* laneShuffles() const { return m_laneShuffle.data(); }
+    static constexpr int kLaneInputs = 8;
+
 private:
     int m_outputs = 0;
     int m_taps = 0;
     std::vector<int32_t> m_first;
     std::vector<int16_t> m_weights;
+    std::vector<int32_t> m_laneFirst;
+    std::vector<uint8_t> m_laneShuffle;
 };

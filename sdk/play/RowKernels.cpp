@@ -9,6 +9,10 @@
 #include <emmintrin.h>
 #define ZORV_HAVE_SSE2 1
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZORV_HAVE_AVX2 1
+#endif
 
 namespace {
 
@@ -224,6 +228,167 @@ const RowKernels kSse2{verticalSse2, horizontalSse2, toBgr0Sse2, "sse2"};
 
 #endif
 
+// ---- AVX2 (compiled for it here only, chosen at run time) ----
+
+#ifdef ZORV_HAVE_AVX2
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+inline __m256i load256(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+inline __m256i twoLanes(const int16_t* lo, const int16_t* hi)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+
+void verticalAvx2(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out)
+{
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+        for (int k = 0; k < count; ++k) {
+            const __m256i w = _mm256_set1_epi16(weights[k]);
+            const uint8_t* row = rows[k] + x;
+            lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))), w));
+            hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16))), w));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_srli_epi16(lo, 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 16), _mm256_srli_epi16(hi, 1));
+    }
+    if (x < width) {
+        const uint8_t* rest[RowKernels::kMaxTaps];
+        const int n = std::min(count, RowKernels::kMaxTaps);
+        for (int k = 0; k < n; ++k)
+            rest[k] = rows[k] + x;
+        verticalSse2(rest, weights, n, width - x, out + x);
+    }
+}
+
+// Eight outputs' 32-bit sums: lanes of 8 inputs with their taps shuffled out (2 or 4 taps), or each
+// output's window loaded whole (8 or 16).
+template <int T>
+inline __m256i eightSums(const int16_t* in, const ResampleTaps& taps, int i)
+{
+    const int16_t* w = taps.allWeights() + T * i;
+    if constexpr (T == 2 || T == 4) {
+        constexpr int perLane = ResampleTaps::kLaneInputs / T;
+        const int lane = i / perLane;
+        const int32_t* base = taps.laneFirsts() + lane;
+        const uint8_t* shuffle = taps.laneShuffles() + 16 * lane;
+        if constexpr (T == 2) {
+            const __m256i v = _mm256_shuffle_epi8(twoLanes(in + base[0], in + base[1]), load256(shuffle));
+            return _mm256_madd_epi16(v, load256(w));
+        } else {
+            // Lanes 0 and 1 in one vector, 2 and 3 in the other: the pairwise sums come out as outputs
+            // 0, 1, 4, 5 | 2, 3, 6, 7.
+            const __m256i a = _mm256_shuffle_epi8(twoLanes(in + base[0], in + base[1]), load256(shuffle));
+            const __m256i b = _mm256_shuffle_epi8(twoLanes(in + base[2], in + base[3]), load256(shuffle + 32));
+            const __m256i sums = _mm256_hadd_epi32(_mm256_madd_epi16(a, load256(w)), _mm256_madd_epi16(b, load256(w + 16)));
+            return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+        }
+    } else {
+        // Outputs j and j + 4 share a vector, so that the sums of sums come out in order.
+        const int32_t* first = taps.firsts() + i;
+        __m256i m[4];
+        for (int j = 0; j < 4; ++j) {
+            m[j] = _mm256_setzero_si256();
+            for (int k = 0; k < T; k += 8)
+                m[j] = _mm256_add_epi32(m[j], _mm256_madd_epi16(twoLanes(in + first[j] + k, in + first[j + 4] + k),
+                                                                twoLanes(w + T * j + k, w + T * (j + 4) + k)));
+        }
+        return _mm256_hadd_epi32(_mm256_hadd_epi32(m[0], m[1]), _mm256_hadd_epi32(m[2], m[3]));
+    }
+}
+
+template <int T>
+void horizontalAvx2T(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+{
+    const int n = taps.paddedOutputs();
+    const __m256i round = _mm256_set1_epi32(1 << (kHorizontalShift - 1));
+    for (int i = 0; i < n; i += 8) {
+        const __m256i sums = _mm256_srai_epi32(_mm256_add_epi32(eightSums<T>(in, taps, i), round), kHorizontalShift);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(sums, sums), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+}
+
+void horizontalAvx2(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+{
+    const bool lanes = taps.laneFirsts() != nullptr;
+    switch (taps.taps()) {
+    case 2: return lanes ? horizontalAvx2T<2>(in, taps, out) : horizontalSse2(in, taps, out);
+    case 4: return lanes ? horizontalAvx2T<4>(in, taps, out) : horizontalSse2(in, taps, out);
+    case 8: return horizontalAvx2T<8>(in, taps, out);
+    case 16: return horizontalAvx2T<16>(in, taps, out);
+    default: return horizontalPlain(in, taps, out);
+    }
+}
+
+struct Channels256
+{
+    __m256i b, g, r;
+};
+
+inline Channels256 channels256(__m256i y, __m256i u, __m256i v, const YuvCoefficients& c)
+{
+    const __m256i zero = _mm256_set1_epi16(kChromaZero), round = _mm256_set1_epi16(1 << (kColourShift - 1));
+    const __m256i luma = _mm256_add_epi16(
+        _mm256_mulhi_epi16(_mm256_sub_epi16(y, _mm256_set1_epi16(c.yOffset)), _mm256_set1_epi16(c.y)), round);
+    const __m256i du = _mm256_sub_epi16(u, zero), dv = _mm256_sub_epi16(v, zero);
+    Channels256 ch;
+    ch.b = _mm256_srai_epi16(_mm256_add_epi16(luma, _mm256_mulhi_epi16(du, _mm256_set1_epi16(c.ub))), kColourShift);
+    ch.g = _mm256_srai_epi16(_mm256_sub_epi16(_mm256_sub_epi16(luma, _mm256_mulhi_epi16(du, _mm256_set1_epi16(c.ug))),
+                                              _mm256_mulhi_epi16(dv, _mm256_set1_epi16(c.vg))),
+                             kColourShift);
+    ch.r = _mm256_srai_epi16(_mm256_add_epi16(luma, _mm256_mulhi_epi16(dv, _mm256_set1_epi16(c.vr))), kColourShift);
+    return ch;
+}
+
+// Thirty-two pixels. The instructions work within 128-bit lanes: the chroma is doubled and the pixels
+// interleaved lane by lane, then the lanes put back in order.
+inline void thirtyTwoAvx2(const int16_t* y, const int16_t* u, const int16_t* v, const YuvCoefficients& c, uint8_t* out)
+{
+    const __m256i u16 = load256(u), v16 = load256(v);
+    const __m256i uLo = _mm256_unpacklo_epi16(u16, u16), uHi = _mm256_unpackhi_epi16(u16, u16);
+    const __m256i vLo = _mm256_unpacklo_epi16(v16, v16), vHi = _mm256_unpackhi_epi16(v16, v16);
+    const Channels256 first = channels256(load256(y), _mm256_permute2x128_si256(uLo, uHi, 0x20),
+                                          _mm256_permute2x128_si256(vLo, vHi, 0x20), c);
+    const Channels256 second = channels256(load256(y + 16), _mm256_permute2x128_si256(uLo, uHi, 0x31),
+                                           _mm256_permute2x128_si256(vLo, vHi, 0x31), c);
+    // Per lane: pixels 0-7 and 16-23 in the low lane, 8-15 and 24-31 in the high one.
+    const __m256i b = _mm256_packus_epi16(first.b, second.b), g = _mm256_packus_epi16(first.g, second.g),
+                  r = _mm256_packus_epi16(first.r, second.r);
+    const __m256i pad = _mm256_set1_epi8(char(kPadByte));
+    const __m256i bgLo = _mm256_unpacklo_epi8(b, g), bgHi = _mm256_unpackhi_epi8(b, g);
+    const __m256i rpLo = _mm256_unpacklo_epi8(r, pad), rpHi = _mm256_unpackhi_epi8(r, pad);
+    const __m256i p0 = _mm256_unpacklo_epi16(bgLo, rpLo), p1 = _mm256_unpackhi_epi16(bgLo, rpLo); // 0-3|8-11, 4-7|12-15
+    const __m256i p2 = _mm256_unpacklo_epi16(bgHi, rpHi), p3 = _mm256_unpackhi_epi16(bgHi, rpHi); // 16-19|24-27, 20-23|28-31
+    __m256i* dst = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(dst, _mm256_permute2x128_si256(p0, p1, 0x20));
+    _mm256_storeu_si256(dst + 1, _mm256_permute2x128_si256(p0, p1, 0x31));
+    _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(p2, p3, 0x20));
+    _mm256_storeu_si256(dst + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+}
+
+void toBgr0Avx2(const int16_t* y, const int16_t* u, const int16_t* v, int width, const YuvCoefficients& c,
+                uint8_t* out)
+{
+    int x = 0;
+    for (; x + 32 <= width; x += 32)
+        thirtyTwoAvx2(y + x, u + x / 2, v + x / 2, c, out + 4 * x);
+    toBgr0Sse2(y + x, u + x / 2, v + x / 2, width - x, c, out + 4 * x);
+}
+
+#pragma GCC pop_options
+
+const RowKernels kAvx2{verticalAvx2, horizontalAvx2, toBgr0Avx2, "avx2"};
+
+#endif
+
 } // namespace
 
 YuvCoefficients YuvCoefficients::bt601(bool fullRange)
@@ -265,7 +430,12 @@ const RowKernels* RowKernels::sse2()
 
 const RowKernels* RowKernels::avx2()
 {
+#ifdef ZORV_HAVE_AVX2
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has ? &kAvx2 : nullptr;
+#else
     return nullptr;
+#endif
 }
 
 const RowKernels& RowKernels::best()
