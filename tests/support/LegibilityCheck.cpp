@@ -1,5 +1,6 @@
 #include "LegibilityCheck.h"
 
+#include "PixmapButtonEx.h"
 #include "QCheckBoxHeader.h"
 #include "QProgramLook.h"
 #include "QTextRoom.h"
@@ -466,6 +467,85 @@ void TableOutOfSight(const QTableView* table, QStringList& faults)
     }
 }
 
+// A field a label may name: a framed control that takes input.
+bool IsField(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
+           || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// The vertical centre of a label's one line of text, in its parent's coordinates.
+double TextCentre(const QLabel* label)
+{
+    const QRect inside = label->contentsRect().translated(label->pos());
+    const int line = label->fontMetrics().height();
+    if (label->alignment() & Qt::AlignTop)
+        return inside.top() + line / 2.0;
+    if (label->alignment() & Qt::AlignBottom)
+        return inside.top() + inside.height() - line / 2.0;
+    return inside.top() + inside.height() / 2.0;
+}
+
+double Centre(const QRect& r)
+{
+    return r.top() + r.height() / 2.0;
+}
+
+// The field a label names: the nearest one right of it, in its row, a short way off.
+const QWidget* NamedField(const QLabel* label, const QList<QWidget*>& siblings)
+{
+    constexpr int Reach = 24;
+    const QRect at = label->geometry();
+    const QWidget* nearest = nullptr;
+    int nearestGap = Reach + 1;
+    for (const QWidget* sibling : siblings) {
+        const QRect r = sibling->geometry();
+        const int gap = r.left() - at.right() - 1;
+        const bool inRow = r.top() <= at.bottom() && at.top() <= r.bottom();
+        if (IsField(sibling) && inRow && gap >= -2 && gap < nearestGap) {
+            nearest = sibling;
+            nearestGap = gap;
+        }
+    }
+    return nearest;
+}
+
+QList<QWidget*> ShownChildren(const QWidget* parent, const QWidget* window)
+{
+    QList<QWidget*> children;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() && child->isVisibleTo(window) && HasArea(child, window))
+            children << child;
+    }
+    return children;
+}
+
+// Every parent in the window whose children the window placed.
+QList<const QWidget*> PlacingParents(QWidget* window)
+{
+    QList<const QWidget*> parents;
+    if (!PlacesItsOwnParts(window))
+        parents << window;
+    for (const QWidget* control : ShownControls(window)) {
+        if (!PlacesItsOwnParts(control))
+            parents << control;
+    }
+    return parents;
+}
+
+// The pixels between two rectangles that do not overlap: across the axis on which they stand
+// apart, -1 when they share no span along the other axis (diagonal neighbours).
+int GapBetween(const QRect& a, const QRect& b)
+{
+    const bool sameRows = a.top() <= b.bottom() && b.top() <= a.bottom();
+    const bool sameColumns = a.left() <= b.right() && b.left() <= a.right();
+    if (sameRows && !sameColumns)
+        return qMax(b.left() - a.right(), a.left() - b.right()) - 1;
+    if (sameColumns && !sameRows)
+        return qMax(b.top() - a.bottom(), a.top() - b.bottom()) - 1;
+    return -1;
+}
+
 } // namespace
 
 void LegibilityCheck::UseProgramLook()
@@ -550,20 +630,9 @@ QStringList LegibilityCheck::WeakContrasts(QWidget* window)
 QStringList LegibilityCheck::Collisions(QWidget* window)
 {
     QStringList faults;
-    const QList<QWidget*> shown = ShownControls(window);
-    QList<QWidget*> parents{window};
-    parents += shown;
-    for (const QWidget* parent : parents) {
-        if (PlacesItsOwnParts(parent))
-            continue;
-        QList<QWidget*> children;
-        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!child->isWindow() && child->isVisibleTo(window) && HasArea(child, window))
-                children << child;
-        }
-        SiblingCollisions(children, faults);
-    }
-    for (const QWidget* control : shown)
+    for (const QWidget* parent : PlacingParents(window))
+        SiblingCollisions(ShownChildren(parent, window), faults);
+    for (const QWidget* control : ShownControls(window))
         OutsideItsContainer(control, window, faults);
     return faults;
 }
@@ -622,4 +691,76 @@ double LegibilityCheck::IndicatorContrast(const QImage& image, const QRect& box,
         return border;
     const QRgb fill = MostFrequent(image, inner, [](int, int) { return true; });
     return qMin(border, StrongestAgainst(image, inner, fill));
+}
+
+QStringList LegibilityCheck::OffCentreLabels(QWidget* window)
+{
+    QStringList faults;
+    for (const QWidget* parent : PlacingParents(window)) {
+        const QList<QWidget*> children = ShownChildren(parent, window);
+        for (const QWidget* child : children) {
+            const auto* label = qobject_cast<const QLabel*>(child);
+            if (!label || QTextRoom::OneLineText(label).isEmpty())
+                continue;
+            const QWidget* field = NamedField(label, children);
+            if (!field)
+                continue;
+            const double off = TextCentre(label) - Centre(field->geometry());
+            if (std::abs(off) > 1)
+                faults << QStringLiteral("%1 is %2 px %3 the centre of %4")
+                              .arg(NameOf(label))
+                              .arg(std::abs(off))
+                              .arg(off > 0 ? QStringLiteral("below") : QStringLiteral("above"), NameOf(field));
+        }
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::NarrowGaps(QWidget* window)
+{
+    QStringList faults;
+    for (const QWidget* parent : PlacingParents(window)) {
+        QList<QWidget*> framed;
+        for (QWidget* child : ShownChildren(parent, window)) {
+            if (IsFramed(child) && !qobject_cast<const QGroupBox*>(child) && !qobject_cast<const PixmapButtonEx*>(child))
+                framed << child;
+        }
+        const auto isButton = [](const QWidget* w) { return qobject_cast<const QPushButton*>(w) != nullptr; };
+        for (int i = 0; i < framed.size(); ++i) {
+            for (int j = i + 1; j < framed.size(); ++j) {
+                const int gap = GapBetween(framed.at(i)->geometry(), framed.at(j)->geometry());
+                const int least = isButton(framed.at(i)) && isButton(framed.at(j)) ? ButtonGap : FieldGap;
+                if (gap >= 0 && gap < least)
+                    faults << QStringLiteral("%1 and %2 are %3 px apart")
+                                  .arg(NameOf(framed.at(i)), NameOf(framed.at(j)))
+                                  .arg(gap);
+            }
+        }
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::NearGroupFrames(QWidget* window)
+{
+    QStringList faults;
+    for (const QWidget* control : ShownControls(window)) {
+        if (!qobject_cast<const QPushButton*>(control) && !IsField(control))
+            continue;
+        const QGroupBox* group = EnclosingGroup(control, window);
+        if (!group || PlacesItsOwnParts(control->parentWidget()))
+            continue;
+        const QRect at(control->mapTo(group, QPoint(0, 0)), control->size());
+        const QRect frame = GroupPart(group, QStyle::SC_GroupBoxFrame);
+        const int clearance = qMin(qMin(at.left() - frame.left(), frame.right() - at.right()),
+                                   qMin(at.top() - frame.top(), frame.bottom() - at.bottom()))
+                              - 1;
+        if (clearance < FrameClearance)
+            faults << QStringLiteral("%1 is %2 px from the frame of %3").arg(NameOf(control)).arg(clearance).arg(NameOf(group));
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::Spacing(QWidget* window)
+{
+    return OffCentreLabels(window) + NarrowGaps(window) + NearGroupFrames(window);
 }

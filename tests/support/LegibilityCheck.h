@@ -42,6 +42,18 @@ QStringList Faults(QWidget* window);
 // column at once asks for it.
 QStringList OutOfSight(QWidget* window);
 
+// How a form's controls stand to one another, beyond not colliding. Labels whose text is not level
+// (within 1 px) with the field right of them that they name.
+QStringList OffCentreLabels(QWidget* window);
+// Framed sibling controls side by side or one above the other with less than a visible gap between
+// their frames: ButtonGap between two push buttons, FieldGap otherwise. Group boxes (their titles
+// stand between them) and skinned picture buttons (the skin places them) aside.
+QStringList NarrowGaps(QWidget* window);
+// Buttons, edits and combo boxes nearer than a few pixels to the frame of the group box they are in.
+QStringList NearGroupFrames(QWidget* window);
+// All three.
+QStringList Spacing(QWidget* window);
+
 // WCAG contrast ratio of two colours (1 to 21).
 double Contrast(QRgb a, QRgb b);
 // The strongest contrast of any pixel of the area against the area's most frequent colour.
@@ -51,6 +63,9 @@ double TextContrast(const QImage& image, const QRect& area);
 double IndicatorContrast(const QImage& image, const QRect& box, bool checked);
 
 constexpr double LegibleContrast = 4.5;
+constexpr int ButtonGap = 6;
+constexpr int FieldGap = 4;
+constexpr int FrameClearance = 3;
 
 } // namespace LegibilityCheck
 
@@ -59,6 +74,13 @@ constexpr double LegibleContrast = 4.5;
     do {                                                                                                     \
         const QStringList clipped_ = LegibilityCheck::ClippedTexts(window);                                  \
         QVERIFY2(clipped_.isEmpty(), qPrintable(clipped_.join(QStringLiteral("\n"))));                       \
+    } while (false)
+
+// Fails the test with every spacing fault of the window.
+#define ZORV_VERIFY_SPACED(window)                                                                           \
+    do {                                                                                                     \
+        const QStringList faults_ = LegibilityCheck::Spacing(window);                                        \
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.join(QStringLiteral("\n"))));                         \
     } while (false)
 
 // Fails the test with every fault of the window.

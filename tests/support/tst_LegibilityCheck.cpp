@@ -172,6 +172,8 @@ private slots:
     void clippedAwayControlsHidden();
     void columnsOutOfSightReported_data();
     void columnsOutOfSightReported();
+    void spacingReported_data();
+    void spacingReported();
 };
 
 void tst_LegibilityCheck::contrastRatio()
@@ -434,6 +436,63 @@ void tst_LegibilityCheck::columnsOutOfSightReported()
     QFETCH(QString, fault);
     const auto window = Show(build);
     VerifyFaults(LegibilityCheck::OutOfSight(window.get()), fault);
+}
+
+void tst_LegibilityCheck::spacingReported_data()
+{
+    QTest::addColumn<WindowBuilder>("build");
+    QTest::addColumn<QString>("fault");
+
+    const auto labelAt = [](int y, Qt::Alignment alignment) {
+        return WindowBuilder([y, alignment](QDialog* w) {
+            auto* label = Place<QLabel>(w, QRect(10, y, 80, 20), QStringLiteral("port"));
+            label->setText(QStringLiteral("Port:"));
+            label->setAlignment(Qt::AlignRight | alignment);
+            Place<QLineEdit>(w, QRect(96, 20, 100, 20), QStringLiteral("txtPort"));
+        });
+    };
+    QTest::newRow("label level with its edit") << labelAt(20, Qt::AlignVCenter) << "";
+    QTest::newRow("label 1 px low") << labelAt(21, Qt::AlignVCenter) << "";
+    QTest::newRow("label 2 px low") << labelAt(22, Qt::AlignVCenter) << "port is 2 px below the centre of txtPort";
+    QTest::newRow("label's text at its top") << labelAt(20, Qt::AlignTop) << "above the centre of txtPort";
+
+    const auto pair = [](const char* kind, int gap, bool stacked) {
+        return WindowBuilder([=](QDialog* w) {
+            const QRect first(10, 10, 80, 26);
+            const QRect second = stacked ? first.translated(0, 26 + gap) : first.translated(80 + gap, 0);
+            if (QByteArray(kind) == "buttons") {
+                Place<QPushButton>(w, first, QStringLiteral("up"))->setText(QStringLiteral("Up"));
+                Place<QPushButton>(w, second, QStringLiteral("down"))->setText(QStringLiteral("Down"));
+            } else {
+                Place<QLineEdit>(w, first, QStringLiteral("up"));
+                Place<QLineEdit>(w, second, QStringLiteral("down"));
+            }
+        });
+    };
+    QTest::newRow("buttons side by side, 5 px") << pair("buttons", 5, false) << "up and down are 5 px apart";
+    QTest::newRow("buttons side by side, 6 px") << pair("buttons", 6, false) << "";
+    QTest::newRow("buttons one above the other, 4 px") << pair("buttons", 4, true) << "up and down are 4 px apart";
+    QTest::newRow("edits one above the other, 3 px") << pair("edits", 3, true) << "up and down are 3 px apart";
+    QTest::newRow("edits one above the other, 4 px") << pair("edits", 4, true) << "";
+
+    const auto inGroup = [](const QRect& at) {
+        return WindowBuilder([at](QDialog* w) {
+            auto* group = Place<QGroupBox>(w, QRect(10, 10, 200, 100), QStringLiteral("group"));
+            group->setTitle(QStringLiteral("Device"));
+            Place<QPushButton>(group, at, QStringLiteral("add"))->setText(QStringLiteral("Add"));
+        });
+    };
+    QTest::newRow("button on the group's bottom line") << inGroup(QRect(20, 67, 70, 32))
+                                                       << "add is 0 px from the frame of group";
+    QTest::newRow("button clear of the group's frame") << inGroup(QRect(20, 60, 70, 32)) << "";
+}
+
+void tst_LegibilityCheck::spacingReported()
+{
+    QFETCH(WindowBuilder, build);
+    QFETCH(QString, fault);
+    const auto window = Show(build);
+    VerifyFaults(LegibilityCheck::Spacing(window.get()), fault);
 }
 
 QTEST_MAIN(tst_LegibilityCheck)
