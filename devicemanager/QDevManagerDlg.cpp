@@ -65,11 +65,12 @@ QDevManagerDlg::QDevManagerDlg(QWidget* parent)
     // Right, and centred in the height like the other sections.
     m_pModel->setHeaderData(0, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
     m_pUi->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QColumnFit::StartNarrow(m_pUi->tableView);
     m_pUi->tableView->setColumnWidth(0, 60);
     m_pUi->tableView->verticalHeader()->hide();
     m_pUi->tableView->verticalHeader()->setDefaultSectionSize(20);
     m_pHeader->setStretchLastSection(true);
-    // The widths above are minima: a column grows to its header's and cells' texts.
+    // The widths above are minima: every column grows to its header's and cells' texts.
     QColumnFit::Follow(m_pUi->tableView);
 
     m_pUi->cmbDevModel->addItem(QObject::tr("2th version protocol"));

@@ -35,6 +35,12 @@ void QColumnFit::WidenToContents(QTableView* table)
     }
 }
 
+void QColumnFit::StartNarrow(QTableView* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    header->setDefaultSectionSize(header->minimumSectionSize());
+}
+
 QColumnFit* QColumnFit::Follow(QTableView* table)
 {
     return new QColumnFit(table);

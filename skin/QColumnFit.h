@@ -14,6 +14,9 @@ public:
     // Widens each shown column to its header's text and to its cells' texts, and makes shown row
     // numbers as high as they need; never narrows a column or lowers a row.
     static void WidenToContents(QTableView* table);
+    // Columns the window gives no width of their own start at the header's least width instead of
+    // its default, so that they take their texts' width; call before giving the others theirs.
+    static void StartNarrow(QTableView* table);
     // Keeps the table's columns widened: once after each burst of changes to its model or headers
     // (on the next turn of the event loop) and when it is shown. The fit belongs to the table.
     static QColumnFit* Follow(QTableView* table);

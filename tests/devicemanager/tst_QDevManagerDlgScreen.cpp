@@ -97,6 +97,24 @@ private slots:
         f.dlg->grab().save(QDir(QStringLiteral(ZORV_SHOT_DIR)).filePath(QStringLiteral("device-manager-longest.png")));
         ZORV_VERIFY_LEGIBLE(f.dlg.get());
     }
+
+    // A record shown in the fields: each label level with its field, the rows of fields and the
+    // buttons apart, the buttons inside the group, the table's columns in sight.
+    void spacedWithARecordShown()
+    {
+        openSkinned();
+        f.addLive(1001, "Dock", "127.0.0.1", 38541);
+        QDevInfo dev = f.addLive(1002, "Entrance", "127.0.0.1", 43113);
+        dev.strDesc = QStringLiteral("Front door and car park");
+        f.logic->m_devManager.UpdateDevice(1002, dev);
+        f.openWithLogicFile();
+        f.dlg->_Show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dlg.get()));
+        f.selectRow(1);
+        QCOMPARE(f.ui().txtName->text(), QStringLiteral("Entrance"));
+        ZORV_VERIFY_LEGIBLE(f.dlg.get());
+        ZORV_VERIFY_SPACED(f.dlg.get());
+    }
 };
 
 QTEST_MAIN(tst_QDevManagerDlgScreen)
