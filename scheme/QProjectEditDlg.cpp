@@ -54,6 +54,7 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
         m_ui->cmbMode->setCurrentIndex(-1);
     }
     m_model = m_ui->tableProjectItem->model();
+    QColumnFit::StartNarrow(m_ui->tableProjectItem);
     m_ui->tableProjectItem->setColumnWidth(0, 200);
     QColumnFit::Follow(m_ui->tableProjectItem);
     QComboPopupFit::Follow(m_ui->cmbTaskName);

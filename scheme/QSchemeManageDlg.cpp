@@ -12,6 +12,7 @@
 #include "QSysRuntimeInfo.h"
 #include "QSystemInfo.h"
 #include "QTaskEditDlg.h"
+#include "QWindowColumnFit.h"
 #include "QZorvLogic.h"
 #include "Singleton.h"
 
@@ -83,12 +84,15 @@ QSchemeManageDlg::QSchemeManageDlg(QWidget* parent)
 
     m_pTaskModel = m_ui->tableCtrlMonitorItem->model();
     m_pProjectModel = m_ui->tableCtrlProjectItem->model();
+    QColumnFit::StartNarrow(m_ui->tableCtrlMonitorItem);
+    QColumnFit::StartNarrow(m_ui->tableCtrlProjectItem);
     m_ui->tableCtrlMonitorItem->setColumnWidth(0, 50);
     m_ui->tableCtrlProjectItem->setColumnWidth(0, 50);
     m_ui->tableCtrlProjectItem->setColumnWidth(1, 300);
     m_ui->tableCtrlProjectItem->setColumnWidth(2, 100);
     QColumnFit::Follow(m_ui->tableCtrlMonitorItem);
     QColumnFit::Follow(m_ui->tableCtrlProjectItem);
+    QWindowColumnFit::Follow(this, {m_ui->tableCtrlMonitorItem, m_ui->tableCtrlProjectItem});
 
     m_pTaskEditDlg = new QTaskEditDlg(this);
     m_pTaskEditDlg->hide();

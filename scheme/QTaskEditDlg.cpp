@@ -83,6 +83,7 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     CreateTitleLabel(QCommon::StringToRect(skin.TaskEdit_StaticText_TiltleInfo_Position), QObject::tr("Task Edit"),
                      QCommon::StringToColor(skin.TaskEdit_StaticText_TiltleInfo_TextColor), QColor());
     m_pTableModel = m_pUi->tableCtrlMntItem->model();
+    QColumnFit::StartNarrow(m_pUi->tableCtrlMntItem);
     QColumnFit::Follow(m_pUi->tableCtrlMntItem);
     {
         const QSignalBlocker blocker(m_pUi->cmbWndNum);

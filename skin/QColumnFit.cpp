@@ -38,7 +38,12 @@ void QColumnFit::WidenToContents(QTableView* table)
 void QColumnFit::StartNarrow(QTableView* table)
 {
     QHeaderView* header = table->horizontalHeader();
+    // A stretched last section falls back to the width it had when its stretch was set whenever the
+    // others leave it no room: set the stretch again once it is narrow.
+    const bool stretched = header->stretchLastSection();
+    header->setStretchLastSection(false);
     header->setDefaultSectionSize(header->minimumSectionSize());
+    header->setStretchLastSection(stretched);
 }
 
 QColumnFit* QColumnFit::Follow(QTableView* table)

@@ -39,3 +39,13 @@ QRect PrimaryAvailableArea()
     return screen ? screen->availableGeometry() : QRect();
 }
 }
+
+QRect QSkinGeometry::WidenedGeometry(const QRect& window, int width, const QRect& available)
+{
+    if (available.isEmpty())
+        return QRect(window.left() - (width - window.width()) / 2, window.top(), width, window.height());
+    const int wide = qMin(width, available.width());
+    const int left = window.left() - (wide - window.width()) / 2;
+    const int inside = qBound(available.left(), left, available.right() + 1 - wide);
+    return QRect(inside, window.top(), wide, window.height());
+}

@@ -16,6 +16,9 @@ QPoint CenterPosition(const QSize& realSize, const QRect& available);
 // The geometry of the maximised state: the whole area when the real size fits into it, else the
 // real size at the area's top-left corner.
 QRect MaximizedGeometry(const QSize& realSize, const QRect& available);
+// A window widened to the given width, as far as the area allows, about its centre and moved
+// inside the area where the wider window would run out of it.
+QRect WidenedGeometry(const QRect& window, int width, const QRect& available);
 // The available area of the primary screen (empty without a screen).
 QRect PrimaryAvailableArea();
 }

@@ -6,18 +6,24 @@
 #include "QTaskEditDlg.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <memory>
 
 namespace {
 
+constexpr quint32 kSite = 1001;
 constexpr quint32 kLong = 1002;
 const QString kLongName = OnScreenWindow::LongestName();
 // Task and project names may take 62 bytes.
 const QString kLongTask = QStringLiteral("Night tour of the loading bays and the north gate 1234567890");
 // The task a project shows first: a combo box holds it whole; the long one shows whole in its list.
 const QString kFirstTask = QStringLiteral("Bay tour");
+// A site as an operator names it.
+const QString kSiteTask = QStringLiteral("Front entrance");
+const QString kSiteSchedule = QStringLiteral("Weekday hours");
+const QString kSiteTour = QStringLiteral("Day tour");
 
 } // namespace
 
@@ -63,6 +69,67 @@ private:
         QCOMPARE(f.logic->m_schemeTask.AddProject(name, project), 0);
     }
 
+    void addSite()
+    {
+        f.addDevice(kSite, QStringLiteral("Entrance"), 4, 0, "DVR",
+                    {QStringLiteral("Door"), QStringLiteral("Car park"), QStringLiteral("Gate"), QStringLiteral("Lobby")});
+        QTaskInfo task;
+        task.name = kSiteTask;
+        task.windowCount = 4;
+        for (int w = 0; w < 4; ++w) {
+            QTaskChannelInfo camera;
+            camera.deviceId = kSite;
+            camera.channel = w;
+            camera.stay = 43200;
+            camera.stream = w % 2;
+            task.channels[w] = {camera};
+        }
+        QCOMPARE(f.logic->m_schemeTask.AddTask(kSiteTask, task), 0);
+        for (int mode : {0, 1}) {
+            QProjectInfo project;
+            project.name = mode == 0 ? kSiteSchedule : kSiteTour;
+            project.mode = quint16(mode);
+            for (const QString& taskName : {kSiteTask, kFirstTask}) {
+                QTaskInfo stored;
+                QCOMPARE(f.logic->m_schemeTask.GetATaskInfo(taskName, stored), 0);
+                QProjectItem item;
+                item.taskId = quint32(stored.id);
+                item.beginTime = quint32(QDateTime(QDate::currentDate(), QTime(23, 59, 59)).toSecsSinceEpoch());
+                item.runMinutes = 720;
+                project.items << item;
+            }
+            QCOMPARE(f.logic->m_schemeTask.AddProject(project.name, project), 0);
+        }
+    }
+
+    // The window as the operator opens it, on the site's task or project.
+    std::unique_ptr<QWidget> openOnSite(const QString& window)
+    {
+        if (window == QLatin1String("task editor")) {
+            auto dlg = std::make_unique<QTaskEditDlg>(nullptr);
+            dlg->InitDialog(kSiteTask);
+            dlg->_ShowCenter();
+            return dlg;
+        }
+        if (window.startsWith(QLatin1String("project editor"))) {
+            auto dlg = std::make_unique<QProjectEditDlg>(nullptr);
+            dlg->InitDialog(window.endsWith(QLatin1String("tour")) ? kSiteTour : kSiteSchedule);
+            dlg->_ShowCenter();
+            return dlg;
+        }
+        auto dlg = std::make_unique<QSchemeManageDlg>(nullptr);
+        dlg->Init();
+        const bool projects = window.endsWith(QLatin1String("projects"));
+        dlg->findChild<QTabWidget*>()->setCurrentIndex(projects ? 1 : 0);
+        auto* list = dlg->findChild<QListWidget*>(projects ? "lstCtrlProject" : "lstCtrlTask");
+        const QString entry = projects ? kSiteTour : window.endsWith(QLatin1String("longest names")) ? kLongTask : kSiteTask;
+        const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+        if (found.size() == 1)
+            list->setCurrentItem(found.first());
+        dlg->_ShowCenter();
+        return dlg;
+    }
+
 private slots:
     void init()
     {
@@ -74,6 +141,7 @@ private slots:
         addTask(kLongTask, 16);
         addProject(QStringLiteral("Schedule by day"), 0);
         addProject(QStringLiteral("Tour of the yard"), 1);
+        addSite();
     }
     void cleanup()
     {
@@ -129,6 +197,28 @@ private slots:
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("project-editor-%1").arg(QTest::currentDataTag())));
         ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    // Labels level with their fields, gaps between framed controls, buttons and fields clear of
+    // their group's frame, every titled column in sight, and every text whole.
+    void spacedWithASitesNames_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"manager tasks", "manager tasks, longest names", "manager projects", "task editor",
+                                   "project editor schedule", "project editor tour"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+    void spacedWithASitesNames()
+    {
+        QFETCH(QString, window);
+        const std::unique_ptr<QWidget> dlg = openOnSite(window);
+        const QString picture = QStringLiteral("site-%1").arg(window).replace(QRegularExpression("[ ,]+"), "-");
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(dlg.get(), picture));
+        // A window that widens to its columns does so once they have followed their texts.
+        QTRY_VERIFY(LegibilityCheck::OutOfSight(dlg.get()).isEmpty());
+        QVERIFY(OnScreenWindow::KeepPicture(dlg.get(), picture));
+        ZORV_VERIFY_ON_SCREEN(dlg.get());
+        ZORV_VERIFY_SPACED(dlg.get());
     }
 };
 

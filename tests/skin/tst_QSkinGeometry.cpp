@@ -8,6 +8,8 @@ class tst_QSkinGeometry : public QObject
 private slots:
     void placement_data();
     void placement();
+    void widening_data();
+    void widening();
 };
 
 void tst_QSkinGeometry::placement_data()
@@ -51,6 +53,34 @@ void tst_QSkinGeometry::placement()
     QCOMPARE(QSkinGeometry::RealSize(skin, minimum, available), realSize);
     QCOMPARE(QSkinGeometry::CenterPosition(realSize, available), centre);
     QCOMPARE(QSkinGeometry::MaximizedGeometry(realSize, available), maximised);
+}
+
+void tst_QSkinGeometry::widening_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("widened");
+
+    const QRect screen(0, 0, 1920, 1050);
+    QTest::newRow("about its centre") << QRect(560, 240, 800, 600) << 1000 << screen << QRect(460, 240, 1000, 600);
+    QTest::newRow("odd growth") << QRect(560, 240, 800, 600) << 801 << screen << QRect(560, 240, 801, 600);
+    QTest::newRow("kept inside on the left") << QRect(20, 240, 800, 600) << 1000 << screen << QRect(0, 240, 1000, 600);
+    QTest::newRow("kept inside on the right") << QRect(1100, 240, 800, 600) << 1000 << screen
+                                              << QRect(920, 240, 1000, 600);
+    QTest::newRow("no wider than the area") << QRect(560, 240, 800, 600) << 2500 << screen << QRect(0, 240, 1920, 600);
+    QTest::newRow("area off the origin") << QRect(-1200, 0, 800, 600) << 1200 << QRect(-1280, 0, 1280, 1024)
+                                         << QRect(-1280, 0, 1200, 600);
+    QTest::newRow("no screen") << QRect(560, 240, 800, 600) << 1000 << QRect() << QRect(460, 240, 1000, 600);
+}
+
+void tst_QSkinGeometry::widening()
+{
+    QFETCH(QRect, window);
+    QFETCH(int, width);
+    QFETCH(QRect, available);
+    QFETCH(QRect, widened);
+    QCOMPARE(QSkinGeometry::WidenedGeometry(window, width, available), widened);
 }
 
 QTEST_APPLESS_MAIN(tst_QSkinGeometry)
