@@ -1,6 +1,7 @@
 #include "QTextRoom.h"
 
 #include "PixmapButtonEx.h"
+#include "QElidingComboBox.h"
 #include "QPixmapCmbox.h"
 
 #include <QAbstractButton>
@@ -106,6 +107,8 @@ QString QTextRoom::OneLineText(const QWidget* control)
         text = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
         text = button->text();
+    else if (const auto* eliding = qobject_cast<const QElidingComboBox*>(control))
+        text = eliding->shownText();
     else if (const auto* combo = qobject_cast<const QComboBox*>(control))
         text = combo->currentText();
     text.remove(QLatin1Char('&'));

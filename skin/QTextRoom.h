@@ -13,7 +13,8 @@ class QWidget;
 // control's own font; a room of -1 means the control shows no one-line text of its own.
 namespace QTextRoom {
 
-// A label's, button's or check box's text when it is one line; empty otherwise.
+// A label's, button's or check box's text when it is one line, a combo box's shown text; empty
+// otherwise.
 QString OneLineText(const QWidget* control);
 // The width a label, button, check box, radio button or combo box (its edit field) gives its text;
 // for a skinned button or combo box that paints its picture, the width its painting gives it.

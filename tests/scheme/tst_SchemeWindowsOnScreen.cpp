@@ -4,7 +4,9 @@
 #include "QProjectEditDlg.h"
 #include "QSchemeManageDlg.h"
 #include "QTaskEditDlg.h"
+#include "QTextRoom.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -197,6 +199,41 @@ private slots:
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("project-editor-%1").arg(QTest::currentDataTag())));
         ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    // A task name wider than the task box shows its start and end, the whole name as the tooltip.
+    void projectEditorShowsALongTaskName()
+    {
+        QProjectInfo project;
+        project.name = QStringLiteral("Long name first");
+        for (const QString& name : {kLongTask, kSiteTask}) {
+            QTaskInfo task;
+            QCOMPARE(f.logic->m_schemeTask.GetATaskInfo(name, task), 0);
+            QProjectItem item;
+            item.taskId = quint32(task.id);
+            item.runMinutes = 5;
+            project.items << item;
+        }
+        project.mode = 1;
+        QCOMPARE(f.logic->m_schemeTask.AddProject(project.name, project), 0);
+        QProjectEditDlg dlg(nullptr);
+        dlg.InitDialog(project.name);
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("project-editor-long-task")));
+        auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("cmbTaskName"));
+        QVERIFY(combo);
+        QCOMPARE(combo->currentText(), kLongTask);
+        const QString shown = QTextRoom::OneLineText(combo);
+        const qsizetype cut = shown.indexOf(QChar(0x2026));
+        QVERIFY2(cut >= 6 && shown.size() - cut - 1 >= 6, qPrintable(shown));
+        QVERIFY(kLongTask.startsWith(shown.left(cut)));
+        QVERIFY(kLongTask.endsWith(shown.mid(cut + 1)));
+        QCOMPARE(combo->toolTip(), kLongTask);
+        ZORV_VERIFY_ON_SCREEN(&dlg);
+
+        combo->setCurrentText(kSiteTask); // a name that fits shows whole, without a tooltip
+        QCOMPARE(QTextRoom::OneLineText(combo), kSiteTask);
+        QVERIFY(combo->toolTip().isEmpty());
     }
 
     // Labels level with their fields, gaps between framed controls, buttons and fields clear of
