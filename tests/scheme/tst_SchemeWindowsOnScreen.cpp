@@ -252,7 +252,8 @@ private slots:
         const QString picture = QStringLiteral("site-%1").arg(window).replace(QRegularExpression("[ ,]+"), "-");
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(dlg.get(), picture));
         // A window that widens to its columns does so once they have followed their texts.
-        QTRY_VERIFY(LegibilityCheck::OutOfSight(dlg.get()).isEmpty());
+        QTRY_VERIFY2(LegibilityCheck::OutOfSight(dlg.get()).isEmpty(),
+                     qPrintable(LegibilityCheck::OutOfSight(dlg.get()).join(QLatin1Char('\n'))));
         QVERIFY(OnScreenWindow::KeepPicture(dlg.get(), picture));
         ZORV_VERIFY_ON_SCREEN(dlg.get());
         ZORV_VERIFY_SPACED(dlg.get());
