@@ -22,7 +22,6 @@ const QString kLongName = OnScreenWindow::LongestName();
 const QString kLongTask = QStringLiteral("Night tour of the loading bays and the north gate 1234567890");
 // The task a project shows first: a combo box holds it whole; the long one shows whole in its list.
 const QString kFirstTask = QStringLiteral("Bay tour");
-// A site as an operator names it.
 const QString kSiteTask = QStringLiteral("Front entrance");
 const QString kSiteSchedule = QStringLiteral("Weekday hours");
 const QString kSiteTour = QStringLiteral("Day tour");
@@ -38,28 +37,30 @@ class tst_SchemeWindowsOnScreen : public QObject
 private:
     WindowLogicFixture f;
 
-    void addTask(const QString& name, int windows)
+    // A task of one camera per window, the cameras the device's channels in turn.
+    void addTask(const QString& name, quint32 deviceId, int windows, int stay)
     {
         QTaskInfo task;
         task.name = name;
         task.windowCount = windows;
-        for (int w = 1; w <= windows; ++w) {
+        for (int w = 0; w < windows; ++w) {
             QTaskChannelInfo camera;
-            camera.deviceId = kLong;
-            camera.channel = w - 1;
-            camera.stay = 999;
+            camera.deviceId = deviceId;
+            camera.channel = w;
+            camera.stay = stay;
             camera.preset = 128;
-            camera.stream = 1;
-            task.channels[w - 1] = {camera};
+            camera.stream = w % 2;
+            task.channels[w] = {camera};
         }
         QCOMPARE(f.logic->m_schemeTask.AddTask(name, task), 0);
     }
-    void addProject(const QString& name, int mode)
+    // A project of the given tasks, each at 23:59:59 or for 720 minutes.
+    void addProject(const QString& name, int mode, const QStringList& tasks)
     {
         QProjectInfo project;
         project.name = name;
         project.mode = quint16(mode);
-        for (const QString& taskName : {kFirstTask, kLongTask}) {
+        for (const QString& taskName : tasks) {
             QTaskInfo task;
             QCOMPARE(f.logic->m_schemeTask.GetATaskInfo(taskName, task), 0);
             QProjectItem item;
@@ -69,39 +70,6 @@ private:
             project.items << item;
         }
         QCOMPARE(f.logic->m_schemeTask.AddProject(name, project), 0);
-    }
-
-    void addSite()
-    {
-        f.addDevice(kSite, QStringLiteral("Entrance"), 4, 0, "DVR",
-                    {QStringLiteral("Door"), QStringLiteral("Car park"), QStringLiteral("Gate"), QStringLiteral("Lobby")});
-        QTaskInfo task;
-        task.name = kSiteTask;
-        task.windowCount = 4;
-        for (int w = 0; w < 4; ++w) {
-            QTaskChannelInfo camera;
-            camera.deviceId = kSite;
-            camera.channel = w;
-            camera.stay = 43200;
-            camera.stream = w % 2;
-            task.channels[w] = {camera};
-        }
-        QCOMPARE(f.logic->m_schemeTask.AddTask(kSiteTask, task), 0);
-        for (int mode : {0, 1}) {
-            QProjectInfo project;
-            project.name = mode == 0 ? kSiteSchedule : kSiteTour;
-            project.mode = quint16(mode);
-            for (const QString& taskName : {kSiteTask, kFirstTask}) {
-                QTaskInfo stored;
-                QCOMPARE(f.logic->m_schemeTask.GetATaskInfo(taskName, stored), 0);
-                QProjectItem item;
-                item.taskId = quint32(stored.id);
-                item.beginTime = quint32(QDateTime(QDate::currentDate(), QTime(23, 59, 59)).toSecsSinceEpoch());
-                item.runMinutes = 720;
-                project.items << item;
-            }
-            QCOMPARE(f.logic->m_schemeTask.AddProject(project.name, project), 0);
-        }
     }
 
     // The window as the operator opens it, on the site's task or project.
@@ -139,11 +107,16 @@ private slots:
         OnScreenWindow::UseSkinAndLook(f.appDir);
         const QStringList names = OnScreenWindow::ChannelNames(16);
         f.addDevice(kLong, kLongName, 16, 0, "NVR", names);
-        addTask(kFirstTask, 4);
-        addTask(kLongTask, 16);
-        addProject(QStringLiteral("Schedule by day"), 0);
-        addProject(QStringLiteral("Tour of the yard"), 1);
-        addSite();
+        addTask(kFirstTask, kLong, 4, 999);
+        addTask(kLongTask, kLong, 16, 999);
+        addProject(QStringLiteral("Schedule by day"), 0, {kFirstTask, kLongTask});
+        addProject(QStringLiteral("Tour of the yard"), 1, {kFirstTask, kLongTask});
+        // A site as an operator names it.
+        f.addDevice(kSite, QStringLiteral("Entrance"), 4, 0, "DVR",
+                    {QStringLiteral("Door"), QStringLiteral("Car park"), QStringLiteral("Gate"), QStringLiteral("Lobby")});
+        addTask(kSiteTask, kSite, 4, 43200);
+        addProject(kSiteSchedule, 0, {kSiteTask, kFirstTask});
+        addProject(kSiteTour, 1, {kSiteTask, kFirstTask});
     }
     void cleanup()
     {
@@ -204,20 +177,10 @@ private slots:
     // A task name wider than the task box shows its start and end, the whole name as the tooltip.
     void projectEditorShowsALongTaskName()
     {
-        QProjectInfo project;
-        project.name = QStringLiteral("Long name first");
-        for (const QString& name : {kLongTask, kSiteTask}) {
-            QTaskInfo task;
-            QCOMPARE(f.logic->m_schemeTask.GetATaskInfo(name, task), 0);
-            QProjectItem item;
-            item.taskId = quint32(task.id);
-            item.runMinutes = 5;
-            project.items << item;
-        }
-        project.mode = 1;
-        QCOMPARE(f.logic->m_schemeTask.AddProject(project.name, project), 0);
+        const QString project = QStringLiteral("Long name first");
+        addProject(project, 1, {kLongTask, kSiteTask});
         QProjectEditDlg dlg(nullptr);
-        dlg.InitDialog(project.name);
+        dlg.InitDialog(project);
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("project-editor-long-task")));
         auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("cmbTaskName"));
