@@ -114,6 +114,8 @@ private slots:
         QCOMPARE(f.ui().txtName->text(), QStringLiteral("Entrance"));
         ZORV_VERIFY_LEGIBLE(f.dlg.get());
         ZORV_VERIFY_SPACED(f.dlg.get());
+        const QStringList outOfSight = LegibilityCheck::OutOfSight(f.dlg.get());
+        QVERIFY2(outOfSight.isEmpty(), qPrintable(outOfSight.join(QLatin1Char('\n'))));
     }
 };
 
