@@ -107,7 +107,7 @@ QString QTextRoom::OneLineText(const QWidget* control)
         text = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
         text = button->text();
-    else if (const auto* eliding = qobject_cast<const QElidingComboBox*>(control))
+    else if (const auto* eliding = AsSkinned<QElidingComboBox>(control))
         text = eliding->shownText();
     else if (const auto* combo = qobject_cast<const QComboBox*>(control))
         text = combo->currentText();

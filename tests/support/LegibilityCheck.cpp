@@ -1,6 +1,5 @@
 #include "LegibilityCheck.h"
 
-#include "PixmapButtonEx.h"
 #include "QCheckBoxHeader.h"
 #include "QProgramLook.h"
 #include "QTextRoom.h"
@@ -722,7 +721,7 @@ QStringList LegibilityCheck::NarrowGaps(QWidget* window)
     for (const QWidget* parent : PlacingParents(window)) {
         QList<QWidget*> framed;
         for (QWidget* child : ShownChildren(parent, window)) {
-            if (IsFramed(child) && !qobject_cast<const QGroupBox*>(child) && !qobject_cast<const PixmapButtonEx*>(child))
+            if (IsFramed(child) && !qobject_cast<const QGroupBox*>(child) && !child->inherits("PixmapButtonEx"))
                 framed << child;
         }
         const auto isButton = [](const QWidget* w) { return qobject_cast<const QPushButton*>(w) != nullptr; };
