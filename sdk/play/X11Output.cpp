@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "PicturePlacement.h"
 #include "PictureScaler.h"
 
 #include <atomic>
@@ -57,7 +58,11 @@ struct X11Output::State
 
     bool useShm = false;
     XShmSegmentInfo shm{};
+    // The image holds the picture only, drawn at imageX. The columns beside it are the child's black
+    // background, which the server paints where the child is exposed or resized (its bit gravity is
+    // Forget), so they are not sent with every picture.
     XImage* image = nullptr;
+    int imageX = 0;
     int imageWidth = 0;
     int imageHeight = 0;
     bool imageValid = false;
@@ -167,12 +172,22 @@ struct X11Output::State
         if (!image || !imageValid || child == 0 || parentGone)
             return;
         if (useShm) {
-            XShmPutImage(display, child, gc, image, 0, 0, 0, 0, unsigned(imageWidth), unsigned(imageHeight), True);
+            XShmPutImage(display, child, gc, image, 0, 0, imageX, 0, unsigned(imageWidth), unsigned(imageHeight),
+                         True);
             ++putsInFlight;
         } else {
-            XPutImage(display, child, gc, image, 0, 0, 0, 0, unsigned(imageWidth), unsigned(imageHeight));
+            XPutImage(display, child, gc, image, 0, 0, imageX, 0, unsigned(imageWidth), unsigned(imageHeight));
         }
         XFlush(display);
+    }
+
+    // Where a picture goes in the window: the image is sized to it.
+    void place(const AVFrame* picture, bool smoothScaling, int& x, int& w) const
+    {
+        const PicturePlacement p = PicturePlacement::of(picture->width, picture->height, picture->format, width,
+                                                        height, smoothScaling);
+        x = p.x;
+        w = p.width;
     }
 };
 
@@ -344,7 +359,9 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
 {
     if (!isOpen() || !picture)
         return;
-    const int w = d->width, h = d->height;
+    int x, w;
+    d->place(picture, smoothScaling, x, w);
+    const int h = d->height;
     if ((!d->image || d->imageWidth != w || d->imageHeight != h) && !d->createImage(w, h))
         return;
     finishDrawing(); // the server may still be reading the image
@@ -353,6 +370,7 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
     if (!d->scaler.scale(picture, d->pixelFormat, w, h, smoothScaling, reinterpret_cast<uint8_t*>(d->image->data),
                          d->image->bytes_per_line))
         return;
+    d->imageX = x;
     d->imageValid = true;
     d->put();
 }
@@ -361,7 +379,7 @@ void X11Output::redraw(const AVFrame* picture, bool smoothScaling)
 {
     if (!isOpen())
         return;
-    if (d->imageValid && d->imageWidth == d->width && d->imageHeight == d->height)
+    if (d->imageValid) // made for the window's present size
         d->put();
     else if (picture)
         show(picture, smoothScaling);

@@ -129,6 +129,7 @@ private slots:
     void followsTheWindowsSize();
     void followsResizesWhilePlaying();
     void redrawsWhenUncovered();
+    void bordersFollowTheWindow();
     void stopRemovesThePicture();
     void survivesTheWindowGoingAway();
 
@@ -258,6 +259,47 @@ void tst_PlayerWindow::redrawsWhenUncovered()
     QTRY_VERIFY(!shows(pane, expected));
     cover.hide();
     QTRY_VERIFY(shows(pane, expected));
+}
+
+void tst_PlayerWindow::bordersFollowTheWindow()
+{
+    // Widths off the multiples of 8 put the picture off the left edge, between black columns that are not
+    // sent with the pictures: they must be black, and the picture in its place, after every change of size
+    // (the picture moving left, right or to the edge) and after being uncovered.
+    struct Step
+    {
+        int width;
+        Drawn drawn;
+    };
+    const Step steps[] = {
+        {357, {2, 352, SWS_AREA, Drawn::RowsFirst}}, // 3 columns: 2 on the left, 3 on the right
+        {353, {0, 352, SWS_AREA, Drawn::RowsFirst}}, // the last column only
+        {359, {3, 352, SWS_AREA, Drawn::RowsFirst}},
+        {342, {3, 336, SWS_AREA, Drawn::RowsFirst}}, // narrower than the picture before it
+        {367, {3, 360, SWS_AREA, Drawn::RowsFirst}},
+    };
+    Pane pane;
+    pane.move(0, 0);
+    pane.resize(steps[0].width, 240);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    startPlaying(pane, m_units);
+    for (const Step& step : steps) {
+        pane.resize(step.width, 240);
+        const QImage expected = decodedPicture(m_units, QSize(step.width, 240), step.drawn);
+        QTRY_VERIFY2(shows(pane, expected, step.drawn),
+                     qPrintable(QStringLiteral("width %1: difference %2").arg(step.width).arg(maxDifference(grab(pane), expected))));
+    }
+    const Step& last = steps[std::size(steps) - 1];
+    const QImage expected = decodedPicture(m_units, QSize(last.width, 240), last.drawn);
+    QWidget cover;
+    cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    cover.setGeometry(pane.geometry());
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_VERIFY(!shows(pane, expected, last.drawn));
+    cover.hide();
+    QTRY_VERIFY2(shows(pane, expected, last.drawn), qPrintable(QStringLiteral("difference %1").arg(maxDifference(grab(pane), expected))));
 }
 
 void tst_PlayerWindow::stopRemovesThePicture()
