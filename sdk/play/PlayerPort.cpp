@@ -398,6 +398,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
     std::vector<uint8_t> chunk;
     std::vector<uint32_t> blocks;
     std::vector<DecodedPicture> pictures;
+    AccessUnit unit; // its buffer serves every unit
 
     for (;;) {
         bool live, paused, smooth, refresh;
@@ -467,7 +468,6 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
                 if (decodeBlocked)
                     break;
             }
-            AccessUnit unit;
             const bool got = parser.next(unit) || (endOfData && parser.flush(unit));
             if (!got && !live && endOfData && !drained && parser.pendingBytes() == 0) {
                 decoder.drain(pictures);

@@ -113,6 +113,14 @@ void StreamParser::compact()
     }
 }
 
+void AccessUnit::clear()
+{
+    data.clear();
+    framed = key = false;
+    timestampUs = sendTimeUs = 0;
+    frameRate = 0;
+}
+
 void StreamParser::take(size_t size, AccessUnit& unit)
 {
     unit.data.assign(m_buffer.begin() + long(m_pos), m_buffer.begin() + long(m_pos + size));
@@ -173,7 +181,7 @@ StreamParser::Scan StreamParser::nextFramed(AccessUnit& unit)
     }
     if (left < headerSize + payload)
         return Scan::NeedMore;
-    unit = AccessUnit();
+    unit.clear();
     unit.framed = true;
     unit.key = (le16(p + 6) & PLAY_FRAME_KEY) != 0;
     unit.frameRate = le32(p + 12);
@@ -227,7 +235,7 @@ StreamParser::Scan StreamParser::nextUnframed(AccessUnit& unit)
             }
             m_haveStart = true;
         } else if (beginsUnit) {
-            unit = AccessUnit();
+            unit.clear();
             take(start, unit);
             m_scan = i - start + 4; // this NAL header now belongs to the new pending unit
             m_sawVcl = vcl;
@@ -264,7 +272,7 @@ bool StreamParser::flush(AccessUnit& unit)
         return false;
     if (!m_haveStart || !m_sawVcl)
         return false; // a frame still arriving, or no slice yet
-    unit = AccessUnit();
+    unit.clear();
     take(left, unit);
     m_scan = 0;
     m_sawVcl = false;

@@ -14,6 +14,8 @@ struct AccessUnit
     int64_t timestampUs = 0;   // framed only
     int64_t sendTimeUs = 0;    // framed only, 0 unknown
     uint32_t frameRate = 0;    // framed only, 0 unknown
+
+    void clear(); // as a new unit, keeping the buffer's room for the next one
 };
 
 // Splits a byte stream, fed in blocks of any size, into access units. Framed units (a frame header

@@ -61,6 +61,8 @@ VideoDecoder::VideoDecoder()
 VideoDecoder::~VideoDecoder()
 {
     av_packet_free(&m_packet);
+    av_buffer_unref(&m_unitBuffer);
+    av_frame_free(&m_spare);
     avcodec_free_context(&m_context);
 }
 
@@ -86,9 +88,8 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs,
         return false;
     if (!admits(data, size))
         return false;
-    if (av_new_packet(m_packet, int(size)) < 0)
+    if (!fillPacket(data, size))
         return false;
-    std::memcpy(m_packet->data, data, size); // av_new_packet zeroes the padding
     if (timestampUs != kNoTime) {
         m_packet->pts = timestampUs;
         m_sendTimes.emplace_back(timestampUs, sendTimeUs);
@@ -98,6 +99,27 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs,
     avcodec_send_packet(m_context, m_packet); // a damaged unit is refused; later ones still decode
     av_packet_unref(m_packet);
     receive(pictures);
+    return true;
+}
+
+// The unit's bytes in the kept buffer, unless the decoder still holds a reference to it.
+bool VideoDecoder::fillPacket(const uint8_t* data, size_t size)
+{
+    const size_t needed = size + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (!m_unitBuffer || !av_buffer_is_writable(m_unitBuffer) || m_unitBuffer->size < needed) {
+        const size_t room = m_unitBuffer ? std::max(needed, m_unitBuffer->size) : needed;
+        av_buffer_unref(&m_unitBuffer);
+        m_unitBuffer = av_buffer_alloc(room);
+        if (!m_unitBuffer)
+            return false;
+    }
+    std::memcpy(m_unitBuffer->data, data, size);
+    std::memset(m_unitBuffer->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    m_packet->buf = av_buffer_ref(m_unitBuffer);
+    if (!m_packet->buf)
+        return false;
+    m_packet->data = m_unitBuffer->data;
+    m_packet->size = int(size);
     return true;
 }
 
@@ -113,11 +135,12 @@ void VideoDecoder::drain(std::vector<DecodedPicture>& pictures)
 void VideoDecoder::receive(std::vector<DecodedPicture>& pictures)
 {
     for (;;) {
-        AVFrame* frame = av_frame_alloc();
+        AVFrame* frame = m_spare ? m_spare : av_frame_alloc();
+        m_spare = nullptr;
         if (!frame)
             return;
         if (avcodec_receive_frame(m_context, frame) < 0) {
-            av_frame_free(&frame);
+            m_spare = frame; // left unreferenced by the failed call
             return;
         }
         if (frame->width <= 0 || frame->height <= 0) {

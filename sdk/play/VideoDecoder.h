@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
@@ -48,10 +49,13 @@ public:
 
 private:
     void receive(std::vector<DecodedPicture>& pictures);
+    bool fillPacket(const uint8_t* data, size_t size);
     bool admits(const uint8_t* data, size_t size); // the key-frame gate; notes the parameter sets it sees
 
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;
+    AVBufferRef* m_unitBuffer = nullptr; // the packets' bytes, kept from unit to unit
+    AVFrame* m_spare = nullptr;          // a frame the decoder had no picture for, for the next call
     bool m_awaitingKey = true;
     bool m_haveSps = false; // parameter sets the decoder was given (libavcodec keeps them over a flush)
     bool m_havePps = false;
