@@ -399,6 +399,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
     std::vector<uint32_t> blocks;
     std::vector<DecodedPicture> pictures;
     AccessUnit unit; // its buffer serves every unit
+    bool justShown = false;
 
     for (;;) {
         bool live, paused, smooth, refresh;
@@ -447,8 +448,11 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             drained = false;
         }
 
-        if (output.processEvents() || refresh)
+        // Right after a picture was sent nothing is expected from the server yet: the connection is read
+        // at the next wake-up, at most kDrawCheckUs later.
+        if ((!justShown && output.processEvents()) || refresh)
             output.redraw(last, smooth);
+        justShown = false;
 
         // Decode: in live mode all that has come, in file mode a few pictures ahead of the clock.
         // An unframed unit ends where the next begins. Live sources deliver whole units per block, so a
@@ -572,6 +576,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
             std::lock_guard<std::mutex> lock(m_mutex);
             m_showing = 0;
             noteShown(shownAt, next.sendTimeUs);
+            justShown = true;
             continue; // look at the queue again at once
         }
         // Wake up to end a unit or the data, or to drop left-overs, unless decoding waits for the clock.

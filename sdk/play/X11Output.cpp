@@ -302,7 +302,8 @@ bool X11Output::processEvents()
     if (!d->display)
         return false;
     bool redraw = false;
-    while (XPending(d->display) > 0) {
+    // One read of the connection; events that come meanwhile wait for the next call.
+    for (int queued = XPending(d->display); queued > 0; queued = XEventsQueued(d->display, QueuedAlready)) {
         XEvent event;
         XNextEvent(d->display, &event);
         switch (event.type) {
