@@ -46,6 +46,8 @@ constexpr int64_t kDrawCheckUs = 40000; // how soon the end of a drawing is look
 PlayerPort::~PlayerPort()
 {
     closeStream();
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
 }
 
 int32_t PlayerPort::setStreamOpenMode(uint32_t mode)
@@ -104,13 +106,13 @@ int32_t PlayerPort::play(PLAY_HWND window)
             return 0;
     }
     stopThread(control);
-    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (fd < 0)
-        return 0;
     uint64_t session;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_wakeFd = fd;
+        if (m_wakeFd < 0)
+            m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_wakeFd < 0)
+            return 0;
         m_quit = false;
         m_paused = false;
         session = m_generation;
@@ -143,14 +145,16 @@ void PlayerPort::stopThread(std::unique_lock<std::mutex>&)
     }
     m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
-    close(m_wakeFd);
-    m_wakeFd = -1;
     m_quit = false;
 }
 
 void PlayerPort::wakeLocked()
 {
-    const int fd = m_wakeFd;
+    wake(m_wakeFd);
+}
+
+void PlayerPort::wake(int fd)
+{
     if (fd >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = write(fd, &one, sizeof one);
@@ -176,6 +180,7 @@ void PlayerPort::clearSource()
 
 int32_t PlayerPort::inputData(const uint8_t* data, uint32_t size)
 {
+    int wakeFd;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_open || !data || size == 0)
@@ -192,8 +197,10 @@ int32_t PlayerPort::inputData(const uint8_t* data, uint32_t size)
             }
         }
         m_incoming.insert(m_incoming.end(), data, data + size);
-        wakeLocked();
+        wakeFd = m_wakeFd;
     }
+    // Woken once the lock is free, or it would wake only to wait for it.
+    wake(wakeFd);
     return 1;
 }
 

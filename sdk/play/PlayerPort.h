@@ -61,6 +61,7 @@ private:
     void clearQueue();      // under m_mutex
     void clearSource();     // under m_mutex
     void wakeLocked(); // under m_mutex
+    static void wake(int fd);
     void noteShown(int64_t nowUs, int64_t sendTimeUs);
 
     std::mutex m_control; // serialises open, close, play and stop
@@ -95,6 +96,6 @@ private:
     std::vector<int32_t> m_latencies;
 
     std::thread m_thread;
-    int m_wakeFd = -1;
+    int m_wakeFd = -1; // made by the first play, kept until the port goes: written to after unlocking
     int m_number = 0;
 };
