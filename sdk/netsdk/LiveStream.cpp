@@ -132,8 +132,8 @@ void LiveStream::readerLoop()
 {
     // A stream that stays connected but sends nothing for the wait time is as lost as a closed one.
     const int silenceLimitMs = SdkCore::instance().timings().waitMs;
+    Message message; // its payload's room serves every unit
     for (;;) {
-        Message message;
         if (m_socket->read(message, silenceLimitMs) != WireSocket::ReadResult::Message || message.type != LiveFrame)
             break;
         LiveFrameHeader header;

@@ -17,49 +17,54 @@ std::vector<uint8_t> encodeMessage(uint16_t type, uint32_t seq, const std::vecto
     return std::move(w.data());
 }
 
+FrameParser::Header FrameParser::headerAt(size_t offset) const
+{
+    ByteReader reader(m_buffer.data() + offset, kHeaderSize);
+    Header h;
+    h.magic = reader.u16();
+    h.type = reader.u16();
+    h.seq = reader.u32();
+    h.length = reader.u32();
+    return h;
+}
+
 bool FrameParser::feed(const uint8_t* data, size_t size)
 {
     if (m_failed)
         return false;
-    m_buffer.insert(m_buffer.end(), data, data + size);
-    for (;;) {
-        const size_t available = m_buffer.size() - m_start;
-        if (available < kHeaderSize)
-            break;
-        ByteReader header(m_buffer.data() + m_start, kHeaderSize);
-        const uint16_t magic = header.u16();
-        const uint16_t type = header.u16();
-        const uint32_t seq = header.u32();
-        const uint32_t length = header.u32();
-        if (magic != kMagic || length > m_maxPayload) {
-            m_failed = true; // the messages before it stay ready
-            m_buffer.clear();
-            m_start = 0;
-            return false;
-        }
-        if (available - kHeaderSize < length)
-            break;
-        Message message;
-        message.type = type;
-        message.seq = seq;
-        const uint8_t* body = m_buffer.data() + m_start + kHeaderSize;
-        message.payload.assign(body, body + length);
-        m_ready.push_back(std::move(message));
-        m_start += kHeaderSize + length;
-    }
     if (m_start > 0 && (m_start == m_buffer.size() || m_start > 65536)) {
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_start));
+        m_readyEnd -= m_start;
         m_start = 0;
+    }
+    m_buffer.insert(m_buffer.end(), data, data + size);
+    for (;;) {
+        const size_t available = m_buffer.size() - m_readyEnd;
+        if (available < kHeaderSize)
+            break;
+        const Header h = headerAt(m_readyEnd);
+        if (h.magic != kMagic || h.length > m_maxPayload) {
+            m_failed = true; // the messages before it stay ready
+            m_buffer.resize(m_readyEnd);
+            return false;
+        }
+        if (available - kHeaderSize < h.length)
+            break;
+        m_readyEnd += kHeaderSize + h.length;
     }
     return true;
 }
 
 bool FrameParser::next(Message& out)
 {
-    if (m_ready.empty())
+    if (m_start == m_readyEnd)
         return false;
-    out = std::move(m_ready.front());
-    m_ready.pop_front();
+    const Header h = headerAt(m_start);
+    out.type = h.type;
+    out.seq = h.seq;
+    const uint8_t* body = m_buffer.data() + m_start + kHeaderSize;
+    out.payload.assign(body, body + h.length); // into the room the caller's message already has
+    m_start += kHeaderSize + h.length;
     return true;
 }
 
