@@ -8,6 +8,7 @@
 #include "DevsimProcess.h"
 #include "QDevTreeWidget.h"
 #include "QRightBar.h"
+#include "QTitleBar.h"
 #include "QToolInfor.h"
 #include "Utf8Field.h"
 
@@ -206,6 +207,18 @@ private slots:
             const QStringList cut = LegibilityCheck::CutAtViewport(main()->GetRightBar()->DevTree());
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         }
+    }
+
+    // The title bar's bottom border runs unbroken under the window title.
+    void titleBarBorderWhole()
+    {
+        QVERIFY(showAt(true));
+        QWidget* bar = main()->GetTitleBar();
+        const QImage shot = bar->grab().toImage();
+        const int bottom = shot.height() - 1;
+        const QRgb border = shot.pixel(shot.width() / 2, bottom);
+        for (int x = 0; x < shot.width(); ++x)
+            QVERIFY2(shot.pixel(x, bottom) == border, qPrintable(QStringLiteral("broken at x %1").arg(x)));
     }
 };
 

@@ -59,7 +59,8 @@ SkinWindow titleBar()
     setColour(w, QStringLiteral("StaticText"), QStringLiteral("TiltleInfo_TextColor"), SkinPalette::text);
     w.controls = {
         {QString(), QString(), R(10, 5, 30, 25), K::Mark, QStringLiteral("logo")},
-        text(QStringLiteral("TiltleInfo_Position"), R(38, 0, 480, 30)),
+        // Above the bar's bottom border, which its background would cover.
+        text(QStringLiteral("TiltleInfo_Position"), R(38, 0, 480, 29)),
         button(QStringLiteral("Minimize_Position"), R(910, 2, 944, 28), QStringLiteral("minimize")),
         button(QStringLiteral("SizeSwitch_Position"), R(948, 2, 982, 28), QStringLiteral("maximize")),
         button(QStringLiteral("Close_Position"), R(986, 2, 1020, 28), QStringLiteral("close"), K::CloseButton),
