@@ -209,14 +209,26 @@ private slots:
         }
     }
 
-    // The title bar's bottom border runs unbroken under the window title.
-    void titleBarBorderWhole()
+    // The bottom border of the title bar and of each collapsed panel's title band runs unbroken
+    // under the title: a title label's box must not cover it.
+    void titleBordersWhole_data()
     {
+        QTest::addColumn<int>("panel"); // -1: the title bar
+        QTest::newRow("title bar") << -1;
+        const char* const panels[] = {"device list", "PTZ pad", "PTZ panel", "tools", "settings"};
+        for (int panel = 0; panel < 5; ++panel)
+            QTest::newRow(panels[panel]) << panel;
+    }
+    void titleBordersWhole()
+    {
+        QFETCH(int, panel);
         QVERIFY(showAt(true));
-        QWidget* bar = main()->GetTitleBar();
+        QVERIFY(expandPanel(-1));
+        QWidget* bar = panel < 0 ? static_cast<QWidget*>(main()->GetTitleBar())
+                                 : main()->GetRightBar()->Panels()[panel].pWidget;
         const QImage shot = bar->grab().toImage();
         const int bottom = shot.height() - 1;
-        const QRgb border = shot.pixel(shot.width() / 2, bottom);
+        const QRgb border = shot.pixel(shot.width() - 1, bottom);
         for (int x = 0; x < shot.width(); ++x)
             QVERIFY2(shot.pixel(x, bottom) == border, qPrintable(QStringLiteral("broken at x %1").arg(x)));
     }

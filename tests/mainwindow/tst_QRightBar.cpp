@@ -95,7 +95,7 @@ private slots:
         bar.setGeometry(1920 - bar.width(), 0, bar.width(), 1080);
         bar.DevTree()->Init();
         bar.DevTree()->expandAll();
-        releaseAt(bar.DevListPanel(), 3, 25);
+        releaseAt(bar.DevListPanel(), 3, 24);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         ZORV_VERIFY_LEGIBLE(bar.DevListPanel());
@@ -109,9 +109,9 @@ private slots:
         QWidget* tools = bar.MenuToolDlg();
         releaseAt(tools, 500, 0);
         QCOMPARE(column(bar), expectedColumn(bar, 3));
-        releaseAt(bar.DevListPanel(), 3, 25);
+        releaseAt(bar.DevListPanel(), 3, 24);
         QCOMPARE(column(bar), expectedColumn(bar, 0));
-        releaseAt(bar.DevListPanel(), 3, 25);
+        releaseAt(bar.DevListPanel(), 3, 24);
         QCOMPARE(column(bar), expectedColumn(bar, -1));
 
         // Below the band: nothing.

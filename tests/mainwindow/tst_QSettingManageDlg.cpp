@@ -29,15 +29,15 @@ private slots:
         TreeLogic::tearDown();
     }
 
-    // The default skin's title band spans y 0 to 25, at any x.
+    // The default skin's title band spans y 0 to 24 (above its border row), at any x.
     void titleBandAsksToBeToggled_data()
     {
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<bool>("asks");
         QTest::newRow("top edge") << 20 << 0 << true;
-        QTest::newRow("bottom edge, far right") << 400 << 25 << true;
-        QTest::newRow("below the band") << 20 << 26 << false;
+        QTest::newRow("bottom edge, far right") << 400 << 24 << true;
+        QTest::newRow("below the band") << 20 << 25 << false;
         QTest::newRow("in the body") << 20 << 60 << false;
     }
     void titleBandAsksToBeToggled()

@@ -101,13 +101,20 @@ SkinWindow bottomBar()
     return w;
 }
 
+// A panel's title label in its band, above the band's bottom border, which the label's filled box
+// would cover (the label's rectangle is also where a click toggles the panel).
+QRect titleInBand(int right)
+{
+    return R(10, 0, right, kBand - 1);
+}
+
 // A right-bar panel: title band with its label, expanded size, collapsed to the band.
 SkinWindow panel(const QString& file, int height, const QString& titleKeyRect = QStringLiteral("TiltleInfo_Position"))
 {
     SkinWindow w{file, QSize(162, height), SkinStyle::Panel, kBand, {}, {}};
     setSize(w, QStringLiteral("MainWindow_Size"), 162, height);
     setSize(w, QStringLiteral("MinWindow_Size"), 162, kBand);
-    w.controls << text(titleKeyRect, R(10, 0, 130, kBand));
+    w.controls << text(titleKeyRect, titleInBand(130));
     return w;
 }
 
@@ -140,7 +147,7 @@ SkinWindow ptz8Panel()
     setSize(w, QStringLiteral("MainWindow_Size"), 162, 272);
     setSize(w, QStringLiteral("MinWindow_Size"), 162, kBand);
     panelTitleColours(w, true);
-    w.controls << text(QStringLiteral("TiltleInfo_Position"), R(10, 0, 106, kBand));
+    w.controls << text(QStringLiteral("TiltleInfo_Position"), titleInBand(106));
     w.controls << button(QStringLiteral("Lock_Position"), R(112, 3, 132, 23), QStringLiteral("lock"));
     w.controls << deployPicture();
     // Direction pad: three rows of three, the rapid-position button in the middle.
