@@ -4,12 +4,18 @@
 #include "QAlarmConfigDlg.h"
 #include "QAlarmInfo.h"
 #include "QAlarmLinkVideoDlg.h"
+#include "QCentredFileDialog.h"
 #include "QDevAlarmHistoryDlg.h"
 #include "QSystemInfo.h"
 #include "Singleton.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -87,6 +93,34 @@ private slots:
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("alarm-config-%1").arg(page)));
         ZORV_VERIFY_ON_SCREEN(&dlg);
+    }
+
+    // The dialog of a sound's Browser button over the application folder, a wave file in it changed
+    // at the day's last second and one named as long as a device.
+    void waveFileDialogShowsWholeColumns()
+    {
+        const QDateTime late(QDate::currentDate(), QTime(23, 59, 59));
+        for (const QString& name : {QStringLiteral("AlarmSound.wav"), kLongName + QStringLiteral(".wav")}) {
+            QFile wave(QDir(f.appDir).filePath(name));
+            const QByteArray sound(17684, '\0'); // the size of the shipped sound, "17.27 KiB"
+            QVERIFY(wave.open(QIODevice::WriteOnly) && wave.write(sound) == sound.size() && wave.flush());
+            QVERIFY(wave.setFileTime(late, QFileDevice::FileModificationTime));
+        }
+        QAlarmConfigDlg dlg(nullptr);
+        dlg._ShowCenter();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCentredFileDialog files(&dlg, QObject::tr("Open Wave File"), f.appDir, QObject::tr("Wave File (*.wav)"));
+        files.setFileMode(QFileDialog::ExistingFile);
+        QSignalSpy loaded(files.findChild<QFileSystemModel*>(), &QFileSystemModel::directoryLoaded);
+        files.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&files));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(OnScreenWindow::KeepPicture(&files, QStringLiteral("wave-file-dialog")));
+        // Qt shortens the look-in path in its middle on purpose; the file list is what is read.
+        const QStringList cut = LegibilityCheck::ClippedTexts(&files).filter(QStringLiteral("treeView"))
+                                + LegibilityCheck::CutAtViewport(files.findChild<QTreeView*>());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void alarmLinkVideoShowsWholeTexts()
