@@ -108,6 +108,19 @@ class AlarmTest(ClientTestCase):
         external = max(boxes, key=lambda n: extents(n)[1])  # the external-alarm group is the lowest
         if not external.getState().contains(pyatspi.STATE_CHECKED):
             self.session.mouse.click(centre(external))
+        # A sound's Browser opens the wave files of the application folder; Escape leaves it.
+        browser = dialog.find_all(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Browser"
+                                  and n.getState().contains(pyatspi.STATE_ENABLED))[0]
+        self.session.mouse.click(centre(browser))
+        wave = app.wait(name="AlarmSound.wav", role=pyatspi.ROLE_TABLE_CELL)
+        app.wait(name="Date Modified")
+        time.sleep(0.5)  # let the list paint
+        # Qt's own dialog shortens the look-in path in its middle and lays its size grip under its
+        # buttons' row, both on purpose; its file list is checked in tst_AlarmWindowsOnScreen.
+        self.session.screenshot("alarm-config-wave-file", top_level(wave), check=False)
+        self.session.keyboard.key("Escape")
+        wait_for(lambda: app.find(name="Date Modified") is None, 10, "the wave file dialog closed")
+
         # The alarm sound set to last: its duration field shows the default seconds.
         lasting = dialog.wait(name="Alarm audio last time", role=pyatspi.ROLE_CHECK_BOX)
         if not lasting.getState().contains(pyatspi.STATE_CHECKED):
