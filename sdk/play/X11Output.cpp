@@ -10,7 +10,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "PicturePlacement.h"
 #include "PictureScaler.h"
 
 #include <atomic>
@@ -58,11 +57,12 @@ struct X11Output::State
 
     bool useShm = false;
     XShmSegmentInfo shm{};
-    // The image holds the picture only, drawn at imageX. The columns beside it are the child's black
-    // background, which the server paints where the child is exposed or resized (its bit gravity is
-    // Forget), so they are not sent with every picture.
+    // Only the picture's columns of the image are sent (drawnX, drawnWidth). The columns beside them are
+    // the child's black background, which the server paints where the child is exposed or resized (its
+    // bit gravity is Forget), so they are not sent with every picture.
     XImage* image = nullptr;
-    int imageX = 0;
+    int drawnX = 0;
+    int drawnWidth = 0;
     int imageWidth = 0;
     int imageHeight = 0;
     bool imageValid = false;
@@ -172,22 +172,13 @@ struct X11Output::State
         if (!image || !imageValid || child == 0 || parentGone)
             return;
         if (useShm) {
-            XShmPutImage(display, child, gc, image, 0, 0, imageX, 0, unsigned(imageWidth), unsigned(imageHeight),
-                         True);
+            XShmPutImage(display, child, gc, image, drawnX, 0, drawnX, 0, unsigned(drawnWidth),
+                         unsigned(imageHeight), True);
             ++putsInFlight;
         } else {
-            XPutImage(display, child, gc, image, 0, 0, imageX, 0, unsigned(imageWidth), unsigned(imageHeight));
+            XPutImage(display, child, gc, image, drawnX, 0, drawnX, 0, unsigned(drawnWidth), unsigned(imageHeight));
         }
         XFlush(display);
-    }
-
-    // Where a picture goes in the window: the image is sized to it.
-    void place(const AVFrame* picture, bool smoothScaling, int& x, int& w) const
-    {
-        const PicturePlacement p = PicturePlacement::of(picture->width, picture->height, picture->format, width,
-                                                        height, smoothScaling);
-        x = p.x;
-        w = p.width;
     }
 };
 
@@ -360,9 +351,7 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
 {
     if (!isOpen() || !picture)
         return;
-    int x, w;
-    d->place(picture, smoothScaling, x, w);
-    const int h = d->height;
+    const int w = d->width, h = d->height;
     if ((!d->image || d->imageWidth != w || d->imageHeight != h) && !d->createImage(w, h))
         return;
     finishDrawing(); // the server may still be reading the image
@@ -371,7 +360,8 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
     if (!d->scaler.scale(picture, d->pixelFormat, w, h, smoothScaling, reinterpret_cast<uint8_t*>(d->image->data),
                          d->image->bytes_per_line))
         return;
-    d->imageX = x;
+    d->drawnX = d->scaler.placement().x;
+    d->drawnWidth = d->scaler.placement().width;
     d->imageValid = true;
     d->put();
 }
@@ -380,7 +370,7 @@ void X11Output::redraw(const AVFrame* picture, bool smoothScaling)
 {
     if (!isOpen())
         return;
-    if (d->imageValid) // made for the window's present size
+    if (d->imageValid && d->imageWidth == d->width && d->imageHeight == d->height)
         d->put();
     else if (picture)
         show(picture, smoothScaling);

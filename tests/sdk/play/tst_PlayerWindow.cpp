@@ -129,6 +129,7 @@ private slots:
     void followsTheWindowsSize();
     void followsResizesWhilePlaying();
     void redrawsWhenUncovered();
+    void bordersFollowTheWindow_data();
     void bordersFollowTheWindow();
     void stopRemovesThePicture();
     void survivesTheWindowGoingAway();
@@ -261,36 +262,60 @@ void tst_PlayerWindow::redrawsWhenUncovered()
     QTRY_VERIFY(shows(pane, expected));
 }
 
+struct BorderStep
+{
+    int width;
+    ReferenceConversion::Drawn drawn;
+};
+Q_DECLARE_METATYPE(QList<BorderStep>)
+
+void tst_PlayerWindow::bordersFollowTheWindow_data()
+{
+    // Widths that the conversion does not fill leave black columns beside the picture, which are not sent
+    // with the pictures. Smooth quality (libswscale at multiples of 8) centres the picture, so it moves
+    // left, right and to the edge; fast quality leaves the last column of an odd width.
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QList<BorderStep>>("steps");
+    QTest::newRow("smooth") << 1
+                            << QList<BorderStep>{{357, {2, 352, SWS_BICUBIC, Drawn::None}},
+                                                 {353, {0, 352, SWS_BICUBIC, Drawn::None}},
+                                                 {359, {3, 352, SWS_BICUBIC, Drawn::None}},
+                                                 {342, {3, 336, SWS_BICUBIC, Drawn::None}}, // narrower
+                                                 {367, {3, 360, SWS_BICUBIC, Drawn::None}}};
+    QTest::newRow("fast") << 0
+                          << QList<BorderStep>{{357, {0, 356, SWS_AREA, Drawn::Fused}},
+                                               {342, {0, 342, SWS_AREA, Drawn::Fused}},
+                                               {367, {0, 366, SWS_AREA, Drawn::Fused}}};
+}
+
 void tst_PlayerWindow::bordersFollowTheWindow()
 {
-    // Widths off the multiples of 8 put the picture off the left edge, between black columns that are not
-    // sent with the pictures: they must be black, and the picture in its place, after every change of size
-    // (the picture moving left, right or to the edge) and after being uncovered.
-    struct Step
-    {
-        int width;
-        Drawn drawn;
-    };
-    const Step steps[] = {
-        {357, {2, 352, SWS_AREA, Drawn::RowsFirst}}, // 3 columns: 2 on the left, 3 on the right
-        {353, {0, 352, SWS_AREA, Drawn::RowsFirst}}, // the last column only
-        {359, {3, 352, SWS_AREA, Drawn::RowsFirst}},
-        {342, {3, 336, SWS_AREA, Drawn::RowsFirst}}, // narrower than the picture before it
-        {367, {3, 360, SWS_AREA, Drawn::RowsFirst}},
-    };
+    // After every change of size and after being uncovered, the columns beside the picture are black
+    // and the picture is in its place.
+    QFETCH(int, quality);
+    QFETCH(QList<BorderStep>, steps);
     Pane pane;
     pane.move(0, 0);
-    pane.resize(steps[0].width, 240);
+    pane.resize(steps.first().width, 240);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
-    startPlaying(pane, m_units);
-    for (const Step& step : steps) {
+    QVERIFY(PLAY_SetStreamOpenMode(kPort, PLAY_STREAM_REALTIME));
+    QVERIFY(PLAY_OpenStream(kPort, nullptr, 0, 921600));
+    QVERIFY(PLAY_SetPicQuality(kPort, quality));
+    QVERIFY(PLAY_AdjustFluency(kPort, 6));
+    QVERIFY(PLAY_Play(kPort, PLAY_HWND(pane.winId())));
+    for (int i = 0; i < m_units.size(); ++i) {
+        const QByteArray data = TestStream::framed(m_units[i], i * 40000, 25);
+        QVERIFY(PLAY_InputData(kPort, reinterpret_cast<const uint8_t*>(data.constData()), uint32_t(data.size())));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(framesShown(), uint32_t(m_units.size()), 10000);
+    for (const BorderStep& step : steps) {
         pane.resize(step.width, 240);
         const QImage expected = decodedPicture(m_units, QSize(step.width, 240), step.drawn);
         QTRY_VERIFY2(shows(pane, expected, step.drawn),
                      qPrintable(QStringLiteral("width %1: difference %2").arg(step.width).arg(maxDifference(grab(pane), expected))));
     }
-    const Step& last = steps[std::size(steps) - 1];
+    const BorderStep& last = steps.last();
     const QImage expected = decodedPicture(m_units, QSize(last.width, 240), last.drawn);
     QWidget cover;
     cover.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
