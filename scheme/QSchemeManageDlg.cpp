@@ -17,6 +17,7 @@
 #include "Singleton.h"
 
 #include <QDateTime>
+#include <QListWidget>
 #include <QMouseEvent>
 
 #include <memory>
@@ -33,6 +34,13 @@ const _skinschememanage_tag& Skin()
 QZorvLogic* Logic()
 {
     return QZorvLogic::Active();
+}
+
+// A list entry; a name longer than the list is wide is read whole in its tooltip.
+void AddName(QListWidget* list, const QString& name)
+{
+    auto* item = new QListWidgetItem(name, list);
+    item->setToolTip(name);
 }
 
 QString RunningRefusal(bool selected, const QString& name, int runState, const QString& runningName,
@@ -136,7 +144,7 @@ void QSchemeManageDlg::UpdateTaskInfo()
     if (QZorvLogic* logic = Logic())
         logic->m_schemeTask.GetAllTasksInfo(tasks);
     for (const QTaskInfo& task : tasks)
-        m_ui->lstCtrlTask->addItem(task.name);
+        AddName(m_ui->lstCtrlTask, task.name);
     if (!tasks.isEmpty()) {
         const QSignalBlocker blocker(m_ui->lstCtrlTask);
         m_ui->lstCtrlTask->setCurrentRow(0);
@@ -152,7 +160,7 @@ void QSchemeManageDlg::UpdateProjectInfo()
     if (QZorvLogic* logic = Logic())
         logic->m_schemeTask.GetAllProjectsInfo(projects);
     for (const QProjectInfo& project : projects)
-        m_ui->lstCtrlProject->addItem(project.name);
+        AddName(m_ui->lstCtrlProject, project.name);
     if (!projects.isEmpty()) {
         const QSignalBlocker blocker(m_ui->lstCtrlProject);
         m_ui->lstCtrlProject->setCurrentRow(0);

@@ -147,6 +147,9 @@ private slots:
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("scheme-manager-%1").arg(QTest::currentDataTag())));
         ZORV_VERIFY_ON_SCREEN(&dlg);
+        // Names wider than the list (the 60-byte task) are read whole in their tooltips.
+        const QStringList cut = LegibilityCheck::CutAtViewport(list);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void taskEditorShowsWholeTexts()
