@@ -545,6 +545,23 @@ int GapBetween(const QRect& a, const QRect& b)
     return -1;
 }
 
+// The band between a group box's title (or its frame's top) and the first of its shown children.
+void EmptyBandInGroup(const QGroupBox* group, const QWidget* window, QStringList& faults)
+{
+    const QRect title = GroupPart(group, QStyle::SC_GroupBoxLabel);
+    const int top = group->title().isEmpty() ? GroupPart(group, QStyle::SC_GroupBoxFrame).top() : title.bottom() + 1;
+    int first = -1;
+    for (const QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isVisibleTo(window) || !HasArea(child, window))
+            continue;
+        const int childTop = VisibleRect(child).top();
+        first = first < 0 ? childTop : qMin(first, childTop);
+    }
+    const int band = first - top;
+    if (first >= 0 && band > group->fontMetrics().height())
+        faults << QStringLiteral("%1: an empty band of %2 px above its contents").arg(NameOf(group)).arg(band);
+}
+
 } // namespace
 
 void LegibilityCheck::UseProgramLook()
@@ -647,6 +664,16 @@ QStringList LegibilityCheck::OutOfSight(QWidget* window)
     for (QWidget* control : ShownControls(window)) {
         if (const auto* table = qobject_cast<const QTableView*>(control))
             TableOutOfSight(table, faults);
+    }
+    return faults;
+}
+
+QStringList LegibilityCheck::EmptyBandsInGroups(QWidget* window)
+{
+    QStringList faults;
+    for (QWidget* control : ShownControls(window)) {
+        if (const auto* group = qobject_cast<const QGroupBox*>(control))
+            EmptyBandInGroup(group, window, faults);
     }
     return faults;
 }

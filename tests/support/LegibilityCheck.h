@@ -41,6 +41,9 @@ QStringList Faults(QWidget* window);
 // its bottom although every row would fit. Apart from Faults: a window whose tables must show every
 // column at once asks for it.
 QStringList OutOfSight(QWidget* window);
+// Group boxes whose contents begin more than a line of text below their title (or their frame's
+// top): an empty band where the window places nothing. Apart from Faults, like OutOfSight.
+QStringList EmptyBandsInGroups(QWidget* window);
 
 // How a form's controls stand to one another, beyond not colliding. Labels whose text is not level
 // (within 1 px) with the field right of them that they name.

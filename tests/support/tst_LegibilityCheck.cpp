@@ -174,6 +174,8 @@ private slots:
     void columnsOutOfSightReported();
     void spacingReported_data();
     void spacingReported();
+    void emptyBandsInGroupsReported_data();
+    void emptyBandsInGroupsReported();
 };
 
 void tst_LegibilityCheck::contrastRatio()
@@ -493,6 +495,30 @@ void tst_LegibilityCheck::spacingReported()
     QFETCH(QString, fault);
     const auto window = Show(build);
     VerifyFaults(LegibilityCheck::Spacing(window.get()), fault);
+}
+
+void tst_LegibilityCheck::emptyBandsInGroupsReported_data()
+{
+    QTest::addColumn<WindowBuilder>("build");
+    QTest::addColumn<QString>("fault");
+
+    const auto groupWithButtonAt = [](int y) {
+        return WindowBuilder([y](QDialog* w) {
+            auto* group = Place<QGroupBox>(w, QRect(10, 10, 200, 120), QStringLiteral("group"));
+            group->setTitle(QStringLiteral("Add arm by device"));
+            Place<QPushButton>(group, QRect(10, y, 80, 26), QStringLiteral("add"))->setText(QStringLiteral("Add"));
+        });
+    };
+    QTest::newRow("contents under the title") << groupWithButtonAt(22) << "";
+    QTest::newRow("a band under the title") << groupWithButtonAt(60) << "group: an empty band";
+}
+
+void tst_LegibilityCheck::emptyBandsInGroupsReported()
+{
+    QFETCH(WindowBuilder, build);
+    QFETCH(QString, fault);
+    const auto window = Show(build);
+    VerifyFaults(LegibilityCheck::EmptyBandsInGroups(window.get()), fault);
 }
 
 QTEST_MAIN(tst_LegibilityCheck)
