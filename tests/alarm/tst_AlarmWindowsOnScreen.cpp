@@ -9,13 +9,22 @@
 #include "QSystemInfo.h"
 #include "Singleton.h"
 
+#include "XMLAlarmEnable.h"
+#include "XMLAlarmGlobal.h"
+#include "XMLAlarmLink.h"
+#include "XMLAlarmPolicy.h"
+#include "XMLAlarmSource.h"
+#include "XMLAlarmType.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -24,6 +33,13 @@ namespace {
 constexpr quint32 kGate = 1001;
 constexpr quint32 kLong = 1002;
 const QString kLongName = OnScreenWindow::LongestName();
+
+// Every fault of a page whose tables show all their columns at once and whose groups leave no band.
+QStringList PageFaults(QWidget* dlg)
+{
+    return LegibilityCheck::Faults(dlg) + OnScreenWindow::FontSizeFaults(dlg) + LegibilityCheck::OutOfSight(dlg)
+           + LegibilityCheck::EmptyBandsInGroups(dlg);
+}
 
 } // namespace
 
@@ -121,6 +137,56 @@ private slots:
         const QStringList cut = LegibilityCheck::ClippedTexts(&files).filter(QStringLiteral("treeView"))
                                 + LegibilityCheck::CutAtViewport(files.findChild<QTreeView*>());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The device with the longest names chosen: its channel and alarm-input names are 32 bytes.
+    void armingPageShowsEveryColumn()
+    {
+        QDevInfo dev;
+        f.logic->m_devManager.GetDevice(kLong, dev);
+        for (int i = 0; i < 16; ++i)
+            dev.alarmInInfo[i].strName = i == 0 ? kLongName : QStringLiteral("Alarm input %1").arg(i + 1);
+        f.logic->m_devManager.UpdateDevice(kLong, dev);
+        QAlarmConfigDlg dlg(nullptr);
+        dlg.Init();
+        dlg.findChild<QTabWidget*>()->setCurrentIndex(1);
+        auto* devices = dlg.findChild<QListWidget*>(QStringLiteral("lstDev"));
+        devices->setCurrentItem(devices->findItems(kLongName, Qt::MatchExactly).value(0));
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("arming-longest-names")));
+        const QStringList faults = PageFaults(&dlg);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A channel of the device with the longest names showing two cameras, one at the longest stay.
+    void linkagePageShowsEveryColumn()
+    {
+        XMLAlarmGlobal global;
+        XMLAlarmEnable enable;
+        f.logic->CopyAlarmGlobal(global);
+        f.logic->CopyAlarmEnable(enable);
+        XMLAlarmLink link;
+        XMLAlarmType* motion = link.addSource("10020000")->addAlarmType(3);
+        for (const char* camera : {"10020000", "10010003"}) {
+            XMLAlarmPolicy policy;
+            policy.setCameraId(camera);
+            policy.prePoint = 2;
+            policy.stay = 43200;
+            motion->addPolicy(policy);
+        }
+        QCOMPARE(f.logic->SaveAlarmConfig(global, enable, link), 0);
+        QAlarmConfigDlg dlg(nullptr);
+        dlg.Init();
+        dlg.findChild<QTabWidget*>()->setCurrentIndex(2);
+        auto* tree = dlg.findChild<QTreeWidget*>(QStringLiteral("treeAlarmDev"));
+        QTreeWidgetItem* device = tree->findItems(kLongName, Qt::MatchExactly).value(0);
+        QVERIFY(device);
+        tree->expandItem(device);
+        tree->setCurrentItem(device->child(0));
+        dlg._ShowCenter();
+        QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("linkage-longest-names")));
+        const QStringList faults = PageFaults(&dlg);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void alarmLinkVideoShowsWholeTexts()

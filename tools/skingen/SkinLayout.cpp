@@ -327,7 +327,8 @@ QList<SkinWindow> SkinLayout::Windows()
             dialog(QStringLiteral("SCHMGE_config.ini"), 800, 600, true),
             dialog(QStringLiteral("TaskEdit_config.ini"), 800, 600, false),
             dialog(QStringLiteral("ProjectEdit_config.ini"), 800, 600, false),
-            dialog(QStringLiteral("AlarmConfig_config.ini"), 800, 600, false),
+            // Room for the arming table's five columns beside the device list, with 32-byte names.
+            dialog(QStringLiteral("AlarmConfig_config.ini"), 1140, 600, false),
             dialog(QStringLiteral("AlarmLinkVideo_config.ini"), 800, 600, true)};
 }
 
