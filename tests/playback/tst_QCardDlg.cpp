@@ -132,6 +132,22 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         ZORV_VERIFY_LEGIBLE(&dlg);
+        ZORV_VERIFY_SPACED(&dlg);
+        // The four labels serve both modes, each level with the field of its row in the mode shown.
+        const Ui_QCardDlg* ui = dlg.form();
+        const bool card = fetched<int>("mode") == int(QCardDlg::ModeCard);
+        const QList<QPair<QWidget*, QWidget*>> rows = {
+            {ui->CardNo_L, card ? static_cast<QWidget*>(ui->CardNO_E) : ui->Field1_E},
+            {ui->TradeTyp_L, card ? static_cast<QWidget*>(ui->TradeType_Cb) : ui->Field2_E},
+            {ui->TradeCount_L, card ? static_cast<QWidget*>(ui->TradeCount_E) : ui->Field3_E},
+            {ui->Abnormal_L, card ? static_cast<QWidget*>(ui->Abnormal_Cb) : ui->Field4_E}};
+        for (const auto& [label, field] : rows) {
+            const auto middle = [&dlg](const QWidget* w) { return w->mapTo(&dlg, QPoint(0, 0)).y() + w->height() / 2.0; };
+            QVERIFY2(qAbs(middle(label) - middle(field)) <= 1,
+                     qPrintable(QStringLiteral("%1 at %2, %3 at %4")
+                                    .arg(label->objectName()).arg(middle(label))
+                                    .arg(field->objectName()).arg(middle(field))));
+        }
     }
 
     void listsQueriedOncePerDevice()
