@@ -317,3 +317,10 @@ QImage SkinImagePainter::DownArrow(const QColor& colour, int side)
     p.drawPolygon(points, 3);
     return image;
 }
+
+QImage SkinImagePainter::UpArrow(const QColor& colour, int side)
+{
+    QTransform flip;
+    flip.scale(1, -1);
+    return DownArrow(colour, side).transformed(flip);
+}

@@ -30,4 +30,6 @@ public:
     static QImage CheckTick(const QColor& colour, int side);
     // The arrow of a combo box's drop-down button, on a transparent square of the given side.
     static QImage DownArrow(const QColor& colour, int side);
+    // The same arrow pointing up (a spin box's step-up button).
+    static QImage UpArrow(const QColor& colour, int side);
 };

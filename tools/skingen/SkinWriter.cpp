@@ -148,6 +148,15 @@ bool SkinWriter::WriteSkin(const QString& skinDir, QStringList& errors)
                     SkinImagePainter::DownArrow(SkinPalette::glyph, arrowSide), errors) && ok;
     ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Combo_ArrowDisabled.png")),
                     SkinImagePainter::DownArrow(SkinPalette::textDisabled, arrowSide), errors) && ok;
+    const int stepSide = 7;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Spin_Up.png")),
+                    SkinImagePainter::UpArrow(SkinPalette::glyph, stepSide), errors) && ok;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Spin_UpDisabled.png")),
+                    SkinImagePainter::UpArrow(SkinPalette::textDisabled, stepSide), errors) && ok;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Spin_Down.png")),
+                    SkinImagePainter::DownArrow(SkinPalette::glyph, stepSide), errors) && ok;
+    ok = writeImage(QDir(skinDir).filePath(QStringLiteral("images/Spin_DownDisabled.png")),
+                    SkinImagePainter::DownArrow(SkinPalette::textDisabled, stepSide), errors) && ok;
     return writeText(QDir(skinDir).filePath(QStringLiteral("Zorv_Style.css")), StyleSheet(), errors) && ok;
 }
 
@@ -212,7 +221,8 @@ QCheckBox::indicator:checked:disabled, QGroupBox::indicator:checked:disabled,
 QAbstractItemView::indicator:checked:disabled {
     image: url(images/Check_TickDisabled.png);
 }
-QLineEdit:disabled, QComboBox:disabled, QDateEdit:disabled, QTimeEdit:disabled {
+QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QDateEdit:disabled, QTimeEdit:disabled,
+QDateTimeEdit:disabled {
     color: @textDisabled;
     background-color: @buttonDisabled;
 }
@@ -226,6 +236,46 @@ QComboBox::down-arrow {
     height: 9px;
 }
 QComboBox::down-arrow:disabled {
+    image: url(images/Combo_ArrowDisabled.png);
+}
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    subcontrol-origin: border;
+    width: 14px;
+    border: none;
+    background: transparent;
+}
+QAbstractSpinBox::up-button {
+    subcontrol-position: top right;
+}
+QAbstractSpinBox::down-button {
+    subcontrol-position: bottom right;
+}
+QAbstractSpinBox::up-arrow {
+    image: url(images/Spin_Up.png);
+    width: 7px;
+    height: 7px;
+}
+QAbstractSpinBox::up-arrow:disabled, QAbstractSpinBox::up-arrow:off {
+    image: url(images/Spin_UpDisabled.png);
+}
+QAbstractSpinBox::down-arrow {
+    image: url(images/Spin_Down.png);
+    width: 7px;
+    height: 7px;
+}
+QAbstractSpinBox::down-arrow:disabled, QAbstractSpinBox::down-arrow:off {
+    image: url(images/Spin_DownDisabled.png);
+}
+QDateTimeEdit[calendarPopup="true"]::drop-down {
+    border: none;
+    width: 18px;
+}
+QDateTimeEdit[calendarPopup="true"]::down-arrow {
+    image: url(images/Combo_Arrow.png);
+    width: 9px;
+    height: 9px;
+}
+QDateTimeEdit[calendarPopup="true"]::down-arrow:disabled {
     image: url(images/Combo_ArrowDisabled.png);
 }
 QComboBox QAbstractItemView {
