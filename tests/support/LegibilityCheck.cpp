@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QGroupBox>
 #include <QHash>
@@ -23,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionSpinBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
@@ -309,6 +311,24 @@ void HeaderBoxContrasts(const QImage& image, QWidget* window, const QCheckBoxHea
             CheckIndicator(image, header->checkBoxRect(section).translated(at), header->isChecked(section),
                            QStringLiteral("header box %1").arg(section), faults);
     }
+}
+
+// The step arrows of a spin box (time and number fields): drawn, and standing out from the field.
+void StepArrowContrasts(const QImage& image, QWidget* window, const QAbstractSpinBox* box, QStringList& faults)
+{
+    const auto* dateTime = qobject_cast<const QDateTimeEdit*>(box);
+    if (box->buttonSymbols() == QAbstractSpinBox::NoButtons || (dateTime && dateTime->calendarPopup()))
+        return;
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.buttonSymbols = box->buttonSymbols();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp
+                         | QStyle::SC_SpinBoxDown;
+    const QPoint at = box->mapTo(window, QPoint(0, 0));
+    for (const auto& [part, name] : {std::pair{QStyle::SC_SpinBoxUp, "up"}, std::pair{QStyle::SC_SpinBoxDown, "down"}})
+        CheckText(image, box->style()->subControlRect(QStyle::CC_SpinBox, &option, part, box).translated(at),
+                  QStringLiteral("%1 %2 arrow").arg(NameOf(box), QLatin1String(name)), faults);
 }
 
 void DisabledTextContrast(const QImage& image, QWidget* window, const QWidget* control, QStringList& faults)
@@ -638,6 +658,8 @@ QStringList LegibilityCheck::WeakContrasts(QWidget* window)
             HeaderBoxContrasts(image, window, header, faults);
         else if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
             CellBoxContrasts(image, window, view, faults);
+        else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+            StepArrowContrasts(image, window, spin, faults);
         DisabledTextContrast(image, window, control, faults);
     }
     return faults;

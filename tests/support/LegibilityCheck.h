@@ -29,8 +29,8 @@ QStringList CutAtViewport(QAbstractItemView* view);
 // Labels, buttons, check boxes, line edits (spin and date edits included) and combo boxes lower
 // than one line of their font: the text, or what the operator types, is cut at top and bottom.
 QStringList SqueezedTexts(QWidget* window);
-// Check indicators (form, cell and header boxes), group titles and disabled texts under 4.5:1
-// against their background, sampled from a grab of the window.
+// Check indicators (form, cell and header boxes), spin boxes' step arrows, group titles and
+// disabled texts under 4.5:1 against their background, sampled from a grab of the window.
 QStringList WeakContrasts(QWidget* window);
 // Sibling controls that overlap or whose frames touch, and controls running out of their parent or
 // across a group box's border.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -122,6 +123,10 @@ void IndicatorsWindow(QDialog* window)
     table->selectRow(2); // a box on the selection colour too
     header->setCheckState(0, true);
 
+    // Step arrows at the range's end too (the "off" arrow).
+    auto* time = Place<QTimeEdit>(window, QRect(10, 355, 120, 22), QStringLiteral("time"));
+    time->setTime(QTime(23, 59, 59));
+
     auto* tree = Place<QTreeWidget>(window, QRect(10, 270, 380, 80), QStringLiteral("tree"));
     tree->setHeaderHidden(true);
     for (Qt::CheckState state : {Qt::Checked, Qt::Unchecked}) {
@@ -130,7 +135,7 @@ void IndicatorsWindow(QDialog* window)
     }
 }
 
-std::unique_ptr<QDialog> Show(const WindowBuilder& build, const QSize& size = QSize(400, 360))
+std::unique_ptr<QDialog> Show(const WindowBuilder& build, const QSize& size = QSize(400, 390))
 {
     auto window = std::make_unique<QDialog>();
     window->resize(size);
@@ -201,11 +206,13 @@ void tst_LegibilityCheck::weakIndicatorsAndTitlesReported()
         w->setStyleSheet(QStringLiteral(
             "QGroupBox::title { color: rgb(0, 29, 89); }"
             "QCheckBox::indicator, QAbstractItemView::indicator, QHeaderView::indicator"
-            " { border: none; background: transparent; image: none; }"));
+            " { border: none; background: transparent; image: none; }"
+            "QAbstractSpinBox::up-arrow, QAbstractSpinBox::down-arrow { image: none; }"));
     });
     const QString faults = LegibilityCheck::WeakContrasts(window.get()).join(QLatin1Char('\n'));
     for (const char* expected : {"group title", "on (checked)", "off (unchecked)", "table cell 1,0 box (unchecked)",
-                                 "header box 0 (checked)", "tree cell 1,0 box (unchecked)"})
+                                 "header box 0 (checked)", "tree cell 1,0 box (unchecked)",
+                                 "time up arrow", "time down arrow"})
         QVERIFY2(faults.contains(QLatin1String(expected)), qPrintable(QStringLiteral("%1 missing in:\n%2")
                                                                            .arg(QLatin1String(expected), faults)));
 }
