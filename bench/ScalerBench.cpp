@@ -8,7 +8,9 @@
 // pane is at most half the picture, the planes halved first and the rest in one pass; where it is lower
 // than the picture, the rows averaged down to its height first and libswscale scaling the rows only. Per
 // row: CPU ms per second of video (best of three) and the mean and largest difference per channel against a reference (Lanczos,
-// accurate rounding, full chroma interpolation) at the same size. Last comes what PictureScaler does.
+// accurate rounding, full chroma interpolation) at the same size. Where the pane takes it, the one-pass
+// conversion (FusedConverter) follows at the pane's exact width, once per instruction set the CPU has.
+// Last comes what PictureScaler does.
 // A filter is within the tolerance when its mean difference is at most 2 levels.
 #include "FusedConverter.h"
 #include "H264Encoder.h"
