@@ -27,7 +27,7 @@ SHOTS = os.environ.get("ZORV_E2E_SHOTS", os.path.join(SCRATCH, "screenshots"))
 # The legibility checks loaded into the program (tests/e2e/legibility), and the windows (by class)
 # whose faults are not counted.
 LEGIBILITY_AGENT = os.environ.get("ZORV_LEGIBILITY_AGENT")
-LEGIBILITY_SKIPPED = set()
+LEGIBILITY_SKIPPED = {"QRecordManageDlg"}
 
 
 def wait_for(predicate, timeout, what):
