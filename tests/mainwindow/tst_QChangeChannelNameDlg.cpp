@@ -64,6 +64,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         ZORV_VERIFY_LEGIBLE(&dialog);
+        ZORV_VERIFY_SPACED(&dialog);
     }
 
     // Typing is cut at 32 UTF-8 bytes, a character that would cross the border dropped whole.

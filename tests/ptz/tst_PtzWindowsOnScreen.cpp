@@ -77,6 +77,7 @@ private slots:
         QMenuControlDlg dlg(nullptr);
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("camera-menu")));
         ZORV_VERIFY_ON_SCREEN(&dlg);
+        ZORV_VERIFY_SPACED(&dlg);
         dlg.hide();
     }
 
@@ -86,6 +87,7 @@ private slots:
         QAuxControlDlg dlg(nullptr);
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("aux")));
         ZORV_VERIFY_ON_SCREEN(&dlg);
+        ZORV_VERIFY_SPACED(&dlg);
     }
 
     // Both panels with their controls on (a live pane selected) and off (no pane playing).

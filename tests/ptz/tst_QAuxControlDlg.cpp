@@ -26,7 +26,7 @@ private slots:
         QCOMPARE(ui->label->text(), QStringLiteral("Aux Commond:"));
         QCOMPARE(ui->txtCmdValue->text(), QStringLiteral("1"));
         QCOMPARE(ui->txtCmdValue->maxLength(), 3);
-        QCOMPARE(ui->btnOpenAux->geometry(), QRect(10, 110, 96, 32)); // narrowed for a gap to its neighbour
+        QCOMPARE(ui->btnOpenAux->geometry(), QRect(10, 110, 94, 32)); // narrowed for a gap to its neighbour
         QCOMPARE(ui->txtCmdValue->nextInFocusChain(), static_cast<QWidget*>(ui->btnOpenAux));
         ui->txtCmdValue->clear();
         QTest::keyClicks(ui->txtCmdValue, "12a34");

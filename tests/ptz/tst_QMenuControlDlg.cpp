@@ -63,8 +63,8 @@ private slots:
     {
         QMenuControlDlg dlg(p.panel());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("PTZ Menu Control"));
-        QCOMPARE(dlg.minimumSize(), QSize(387, 188)); // wide enough for whole menu-button texts
-        QCOMPARE(dlg.Form()->btnCancel->geometry(), QRect(297, 140, 80, 32));
+        QCOMPARE(dlg.minimumSize(), QSize(390, 188)); // whole menu-button texts, the buttons apart
+        QCOMPARE(dlg.Form()->btnCancel->geometry(), QRect(300, 140, 80, 32));
         QCOMPARE(dlg.Form()->btnLeft->nextInFocusChain(), static_cast<QWidget*>(dlg.Form()->btnEnter));
     }
 
