@@ -24,10 +24,14 @@ BUILD_APP_DIR = os.environ["ZORV_APP_DIR"]
 BUILD_DYLIB_DIR = os.environ.get("ZORV_DYLIB_DIR", os.path.join(os.path.dirname(BUILD_APP_DIR), "dylib"))
 SCRATCH = os.environ.get("ZORV_TEST_SCRATCH", "/tmp/zorv-e2e")
 SHOTS = os.environ.get("ZORV_E2E_SHOTS", os.path.join(SCRATCH, "screenshots"))
-# The legibility checks loaded into the program (tests/e2e/legibility), and the windows (by class)
-# whose faults are not counted.
+# The legibility checks loaded into the program (tests/e2e/legibility), the windows (by class)
+# whose faults are not counted, and single faults that are the window's intended state.
 LEGIBILITY_AGENT = os.environ.get("ZORV_LEGIBILITY_AGENT")
-LEGIBILITY_SKIPPED = {"QRecordManageDlg"}
+LEGIBILITY_SKIPPED = set()
+LEGIBILITY_ACCEPTED = {
+    # The play bar shows Pause and Play in one place until its first pass over a chosen pane.
+    'QRecordManageDlg "Playback": PixmapButtonEx "Pause" overlaps PixmapButtonEx "Play"',
+}
 
 
 def wait_for(predicate, timeout, what):
@@ -576,7 +580,7 @@ class Session:
 
     def legibility_faults(self):
         """The legibility faults of the running clients' shown windows, one line each, leaving out
-        the windows of LEGIBILITY_SKIPPED."""
+        the windows of LEGIBILITY_SKIPPED and the faults of LEGIBILITY_ACCEPTED."""
         faults = []
         for index, client in enumerate(self.clients):
             if not LEGIBILITY_AGENT or client.poll() is not None:
@@ -591,7 +595,7 @@ class Session:
                         break
                     answer += chunk
             faults += [line for line in answer.decode().splitlines()
-                       if line.split(" ", 1)[0] not in LEGIBILITY_SKIPPED]
+                       if line.split(" ", 1)[0] not in LEGIBILITY_SKIPPED and line not in LEGIBILITY_ACCEPTED]
         return faults
 
     def screenshot(self, name, window=None, check=True):
