@@ -4,6 +4,8 @@
 
 #include "PixmapButtonEx.h"
 #include "QColumnFit.h"
+#include "QWiderForm.h"
+#include "QWindowColumnFit.h"
 #include "QComboPopupFit.h"
 #include "QCommon.h"
 #include "QFormFont.h"
@@ -57,6 +59,9 @@ QProjectEditDlg::QProjectEditDlg(QWidget* parent)
     QColumnFit::StartNarrow(m_ui->tableProjectItem);
     m_ui->tableProjectItem->setColumnWidth(0, 200);
     QColumnFit::Follow(m_ui->tableProjectItem);
+    // Long task names: the window widens, the table's group and the right edge with it.
+    QWindowColumnFit::Follow(this, {m_ui->tableProjectItem});
+    QWiderForm::Follow(this, {close, m_ui->btnOk, m_ui->btnCancel}, {m_ui->groupBox_3});
     QComboPopupFit::Follow(m_ui->cmbTaskName);
     setRoundMask(5, 7);
     connect(m_ui->txtProjectNa, &QLineEdit::textChanged, this, &QProjectEditDlg::OnTxtInputChanged);

@@ -4,6 +4,8 @@
 
 #include "PixmapButtonEx.h"
 #include "QColumnFit.h"
+#include "QWiderForm.h"
+#include "QWindowColumnFit.h"
 #include "QCommon.h"
 #include "QDevInfo.h"
 #include "QFormFont.h"
@@ -85,6 +87,9 @@ QTaskEditDlg::QTaskEditDlg(QWidget* parent)
     m_pTableModel = m_pUi->tableCtrlMntItem->model();
     QColumnFit::StartNarrow(m_pUi->tableCtrlMntItem);
     QColumnFit::Follow(m_pUi->tableCtrlMntItem);
+    // Long device and channel names: the window widens, the table's group and the right edge with it.
+    QWindowColumnFit::Follow(this, {m_pUi->tableCtrlMntItem});
+    QWiderForm::Follow(this, {close, m_pUi->btnOk, m_pUi->btnCancel}, {m_pUi->groupBox_3});
     {
         const QSignalBlocker blocker(m_pUi->cmbWndNum);
         for (const char* count : WallLayouts)

@@ -10,14 +10,13 @@ void QColumnFit::WidenToContents(QTableView* table)
 {
     if (!table || !table->model())
         return;
-    const QAbstractItemView* view = table; // sizeHintForColumn is public here
     QHeaderView* header = table->horizontalHeader();
     const bool stretched = header->stretchLastSection();
     const int last = header->logicalIndex(header->count() - 1);
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
             continue;
-        const int needed = std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        const int needed = NeededWidth(table, column);
         // A stretched last column shows its stretched width; growing it would end the stretch.
         if (stretched && column == last && header->sectionSize(column) >= needed)
             continue;
@@ -33,6 +32,12 @@ void QColumnFit::WidenToContents(QTableView* table)
         if (needed > rows->sectionSize(row))
             rows->resizeSection(row, needed);
     }
+}
+
+int QColumnFit::NeededWidth(const QTableView* table, int column)
+{
+    const QAbstractItemView* view = table; // sizeHintForColumn is public here
+    return std::max(table->horizontalHeader()->sectionSizeHint(column), view->sizeHintForColumn(column));
 }
 
 void QColumnFit::StartNarrow(QTableView* table)

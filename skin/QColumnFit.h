@@ -17,6 +17,8 @@ public:
     // Columns the window gives no width of their own start at the header's least width instead of
     // its default, so that they take their texts' width; call before giving the others theirs.
     static void StartNarrow(QTableView* table);
+    // The width a column needs for its header's text and its cells' texts.
+    static int NeededWidth(const QTableView* table, int column);
     // Keeps the table's columns widened: once after each burst of changes to its model or headers
     // (on the next turn of the event loop) and when it is shown. The fit belongs to the table.
     static QColumnFit* Follow(QTableView* table);

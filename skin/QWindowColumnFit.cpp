@@ -1,5 +1,6 @@
 #include "QWindowColumnFit.h"
 
+#include "QColumnFit.h"
 #include "QSkinGeometry.h"
 
 #include <QEvent>
@@ -35,7 +36,8 @@ int QWindowColumnFit::MissingWidth(const QTableView* table)
         if (header->isSectionHidden(column))
             continue;
         const bool stretched = header->stretchLastSection() && column == last;
-        columns += stretched ? header->minimumSectionSize() : header->sectionSize(column);
+        columns += stretched ? qMax(header->minimumSectionSize(), QColumnFit::NeededWidth(table, column))
+                             : header->sectionSize(column);
     }
     return qMax(0, columns - table->viewport()->width());
 }
@@ -53,6 +55,8 @@ void QWindowColumnFit::widen()
     const QRect wider = QSkinGeometry::WidenedGeometry(m_window->geometry(), m_window->width() + missing, available);
     if (wider.width() <= m_window->width())
         return;
+    if (m_window->maximumWidth() < wider.width())
+        m_window->setMaximumWidth(wider.width()); // a fixed form too
     m_window->setMinimumWidth(wider.width()); // a restored window keeps the width its columns need
     m_window->setGeometry(wider);
 }

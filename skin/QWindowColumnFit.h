@@ -17,7 +17,7 @@ public:
     static QWindowColumnFit* Follow(QWidget* window, const QList<QTableView*>& tables);
 
     // The pixels the shown table's columns lack in its view (a stretched last column counted at the
-    // header's least width); 0 when they all fit.
+    // width its texts need); 0 when they all fit.
     static int MissingWidth(const QTableView* table);
 
 protected:

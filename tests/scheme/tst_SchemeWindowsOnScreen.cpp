@@ -25,6 +25,8 @@ const QString kFirstTask = QStringLiteral("Bay tour");
 const QString kSiteTask = QStringLiteral("Front entrance");
 const QString kSiteSchedule = QStringLiteral("Weekday hours");
 const QString kSiteTour = QStringLiteral("Day tour");
+// A project whose first task has the longest name.
+const QString kLongFirst = QStringLiteral("Long name first");
 
 } // namespace
 
@@ -75,15 +77,16 @@ private:
     // The window as the operator opens it, on the site's task or project.
     std::unique_ptr<QWidget> openOnSite(const QString& window)
     {
-        if (window == QLatin1String("task editor")) {
+        const bool longest = window.endsWith(QLatin1String("longest names"));
+        if (window.startsWith(QLatin1String("task editor"))) {
             auto dlg = std::make_unique<QTaskEditDlg>(nullptr);
-            dlg->InitDialog(kSiteTask);
+            dlg->InitDialog(longest ? kLongTask : kSiteTask);
             dlg->_ShowCenter();
             return dlg;
         }
         if (window.startsWith(QLatin1String("project editor"))) {
             auto dlg = std::make_unique<QProjectEditDlg>(nullptr);
-            dlg->InitDialog(window.endsWith(QLatin1String("tour")) ? kSiteTour : kSiteSchedule);
+            dlg->InitDialog(longest ? kLongFirst : window.endsWith(QLatin1String("tour")) ? kSiteTour : kSiteSchedule);
             dlg->_ShowCenter();
             return dlg;
         }
@@ -92,7 +95,7 @@ private:
         const bool projects = window.endsWith(QLatin1String("projects"));
         dlg->findChild<QTabWidget*>()->setCurrentIndex(projects ? 1 : 0);
         auto* list = dlg->findChild<QListWidget*>(projects ? "lstCtrlProject" : "lstCtrlTask");
-        const QString entry = projects ? kSiteTour : window.endsWith(QLatin1String("longest names")) ? kLongTask : kSiteTask;
+        const QString entry = projects ? kSiteTour : longest ? kLongTask : kSiteTask;
         const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
         if (found.size() == 1)
             list->setCurrentItem(found.first());
@@ -117,6 +120,7 @@ private slots:
         addTask(kSiteTask, kSite, 4, 43200);
         addProject(kSiteSchedule, 0, {kSiteTask, kFirstTask});
         addProject(kSiteTour, 1, {kSiteTask, kFirstTask});
+        addProject(kLongFirst, 1, {kLongTask, kSiteTask});
     }
     void cleanup()
     {
@@ -180,10 +184,8 @@ private slots:
     // A task name wider than the task box shows its start and end, the whole name as the tooltip.
     void projectEditorShowsALongTaskName()
     {
-        const QString project = QStringLiteral("Long name first");
-        addProject(project, 1, {kLongTask, kSiteTask});
         QProjectEditDlg dlg(nullptr);
-        dlg.InitDialog(project);
+        dlg.InitDialog(kLongFirst);
         dlg._ShowCenter();
         QVERIFY(OnScreenWindow::ShowAndKeepPicture(&dlg, QStringLiteral("project-editor-long-task")));
         auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("cmbTaskName"));
@@ -208,7 +210,8 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         for (const char* window : {"manager tasks", "manager tasks, longest names", "manager projects", "task editor",
-                                   "project editor schedule", "project editor tour"})
+                                   "task editor, longest names", "project editor schedule", "project editor tour",
+                                   "project editor, longest names"})
             QTest::newRow(window) << QString::fromLatin1(window);
     }
     void spacedWithASitesNames()
