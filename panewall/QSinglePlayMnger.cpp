@@ -4,6 +4,7 @@
 #include "ImgManager.h"
 #include "QVideoWnd.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QRect>
@@ -109,6 +110,7 @@ void QSinglePlayMnger::_SetGeometry(const QRect& pane)
         m_pBtnClose->setGeometry(QRect(QPoint(r - 15, t + 4), QPoint(r - 4, t + 15)));
     if (m_pTitle)
         m_pTitle->setGeometry(QRect(QPoint(l + 5, t + 1), QPoint(r - 31, t + 18)));
+    ShowTitle();
     if (m_pVideoWnd)
         m_pVideoWnd->setGeometry(QRect(QPoint(l, t + 18), QPoint(r, b)));
 }
@@ -126,13 +128,43 @@ void QSinglePlayMnger::ToggleMode()
 
 void QSinglePlayMnger::SetTitle(const QString& title)
 {
-    if (m_pTitle)
-        m_pTitle->setText(title);
+    m_strTitle = title;
+    ShowTitle();
 }
 
 QString QSinglePlayMnger::GetTitle() const
 {
-    return m_pTitle ? m_pTitle->text() : QString();
+    return m_strTitle;
+}
+
+QString QSinglePlayMnger::FittedTitle(const QString& title, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(title) <= width)
+        return title;
+    // The trailing blanks, which show nothing, give way first; then the name of "[ name] rates", so
+    // that the rates at the end stay whole.
+    QString shown = title;
+    while (shown.endsWith(QLatin1Char(' ')))
+        shown.chop(1);
+    if (metrics.horizontalAdvance(shown) <= width)
+        return shown;
+    const int close = shown.lastIndexOf(QLatin1Char(']'));
+    if (close > 0) {
+        const QString rates = shown.mid(close);
+        const QString name = metrics.elidedText(shown.left(close), Qt::ElideRight, width - metrics.horizontalAdvance(rates));
+        if (name.size() > 2)
+            return name + rates;
+    }
+    return metrics.elidedText(shown, Qt::ElideRight, width);
+}
+
+void QSinglePlayMnger::ShowTitle()
+{
+    if (!m_pTitle)
+        return;
+    const QString shown = FittedTitle(m_strTitle, m_pTitle->fontMetrics(), m_pTitle->contentsRect().width());
+    m_pTitle->setText(shown);
+    m_pTitle->setToolTip(shown.trimmed() == m_strTitle.trimmed() ? QString() : m_strTitle);
 }
 
 void QSinglePlayMnger::on_btnChangeModel()

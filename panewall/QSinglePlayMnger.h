@@ -9,6 +9,7 @@
 #include <QVariant>
 
 class ButtonEx;
+class QFontMetrics;
 class QLabel;
 class QRect;
 class QVideoWnd;
@@ -48,6 +49,10 @@ public:
 
     void SetTitle(const QString& title);
     QString GetTitle() const;
+    // The title as a label of that width shows it: whole when it fits; else without its trailing
+    // blanks, then a title "[ name] rates" shortens the name, keeping the rates whole, and any other
+    // title is cut at its end with "...".
+    static QString FittedTitle(const QString& title, const QFontMetrics& metrics, int width);
 
     QVideoWnd* videoWnd() const;
     ButtonEx* fullScreenButton() const;
@@ -62,6 +67,9 @@ private slots:
     void on_btnClose();
 
 private:
+    // The title in the label: whole when it fits, else elided with the whole title as tooltip.
+    void ShowTitle();
+
     int m_nIndex;
     bool m_bSit = false;
     bool m_bSelected = false;
@@ -69,6 +77,7 @@ private:
     QPointer<ButtonEx> m_pBtnFullScreen;
     QPointer<ButtonEx> m_pBtnClose;
     QPointer<QLabel> m_pTitle;
+    QString m_strTitle; // the whole title; the label shows as much as its width holds
     QPointer<QVideoWnd> m_pVideoWnd;
     // Full-screen button, close button, title, surface.
     QList<QPointer<QWidget>> m_widgets;

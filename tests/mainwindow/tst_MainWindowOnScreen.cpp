@@ -130,6 +130,15 @@ class tst_MainWindowOnScreen : public QObject
 
     QZorvClientDlg* main() const { return m_window.dlg(); }
 
+    const QLabel* paneTitle(int pane) const
+    {
+        for (const QLabel* label : main()->findChildren<QLabel*>()) {
+            if (label->accessibleName() == QStringLiteral("Pane title %1").arg(pane + 1))
+                return label;
+        }
+        return nullptr;
+    }
+
     bool showAt(bool maximised)
     {
         if (maximised)
@@ -207,6 +216,37 @@ private slots:
             const QStringList cut = LegibilityCheck::CutAtViewport(main()->GetRightBar()->DevTree());
             QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
         }
+    }
+
+    // Every pane's title in every layout: whole, or (a name too long for a small pane) its start and
+    // its rates with the whole title as its tooltip.
+    void paneTitlesWhole_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<int>("panes");
+        for (const bool maximised : {true, false}) {
+            for (const int panes : {1, 4, 9, 16})
+                QTest::addRow("%s, %d panes", maximised ? "maximised" : "normal", panes) << maximised << panes;
+        }
+    }
+    void paneTitlesWhole()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(int, panes);
+        QVERIFY(showAt(maximised));
+        m_window.grid()->ChangeVideoWndNum(panes);
+        QTest::qWait(1100); // the titles' next turn of the rate timer
+        QVERIFY(OnScreenWindow::KeepPicture(main(), QStringLiteral("%1-%2-panes").arg(maximised ? "maximised" : "normal").arg(panes)));
+        QStringList faults = LegibilityCheck::ClippedTexts(main());
+        for (int pane = 0; pane < 4; ++pane) {
+            const QLabel* title = paneTitle(pane);
+            const QString whole = title->toolTip().isEmpty() ? title->text() : title->toolTip();
+            const QString rates = whole.section(QLatin1Char(']'), -1).trimmed();
+            if (!rates.contains(QLatin1String(" Kbps ")) || !title->text().trimmed().endsWith(rates))
+                faults << QStringLiteral("pane %1 shows \"%2\" of \"%3\"").arg(pane).arg(title->text(), whole);
+        }
+        m_window.grid()->ChangeVideoWndNum(4);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The bottom border of the title bar and of each collapsed panel's title band runs unbroken

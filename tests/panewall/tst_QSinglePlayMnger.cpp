@@ -40,6 +40,9 @@ private slots:
     void pressRulesWithSitFlag_data();
     void pressRulesWithSitFlag();
     void destructionOrder();
+    void titleFitsItsWidth_data();
+    void titleFitsItsWidth();
+    void titleShownWithTooltipWhenLong();
 };
 
 void tst_QSinglePlayMnger::geometry_data()
@@ -196,4 +199,52 @@ void tst_QSinglePlayMnger::destructionOrder()
 }
 
 QTEST_MAIN(tst_QSinglePlayMnger)
+// A title that fits stays; one with no room left for its name, or of another form, is cut at its end.
+void tst_QSinglePlayMnger::titleFitsItsWidth_data()
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString rates = QStringLiteral("] 64 Kbps 25 Fps S ");
+    const QString title = QStringLiteral("[ Warehouse loading bay north 12AB") + rates;
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("fits") << title << metrics.horizontalAdvance(title) << title;
+    QTest::newRow("fits without its trailing blank") << title << metrics.horizontalAdvance(title.trimmed())
+                                                     << title.trimmed();
+    QTest::newRow("no room for the name: cut at the end")
+        << title << metrics.horizontalAdvance(rates)
+        << metrics.elidedText(title.trimmed(), Qt::ElideRight, metrics.horizontalAdvance(rates));
+    QTest::newRow("no brackets: cut at the end") << QStringLiteral("Connecting to the device") << 60
+                                                 << metrics.elidedText(QStringLiteral("Connecting to the device"), Qt::ElideRight, 60);
+}
+
+void tst_QSinglePlayMnger::titleFitsItsWidth()
+{
+    QFETCH(QString, title);
+    QFETCH(int, width);
+    QFETCH(QString, shown);
+    QCOMPARE(QSinglePlayMnger::FittedTitle(title, QFontMetrics(QApplication::font()), width), shown);
+}
+
+// A title too wide for its label: the name of "[ name] rates" gives way first, keeping the rates;
+// the tooltip holds the whole title, which the pane keeps.
+void tst_QSinglePlayMnger::titleShownWithTooltipWhenLong()
+{
+    QWidget container;
+    QSinglePlayMnger pane(&container, 0);
+    const QString title = QStringLiteral("[ Warehouse loading bay north 12AB] 64 Kbps 25 Fps S ");
+    pane.SetTitle(title);
+    pane._SetGeometry(QRect(0, 0, 200, 150));
+    QLabel* label = pane.titleLabel();
+    QVERIFY2(label->text().startsWith(QStringLiteral("[ W")) && label->text().contains(QChar(0x2026))
+                 && label->text().endsWith(QStringLiteral("] 64 Kbps 25 Fps S")),
+             qPrintable(label->text()));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+    QCOMPARE(label->toolTip(), title);
+    QCOMPARE(pane.GetTitle(), title);
+    pane._SetGeometry(QRect(0, 0, 800, 150));
+    QCOMPARE(label->text(), title);
+    QCOMPARE(label->toolTip(), QString());
+}
+
 #include "tst_QSinglePlayMnger.moc"
