@@ -3,7 +3,8 @@
 namespace {
 
 constexpr int kRowWeightBits = 8;
-constexpr int kColumnWeightBits = 14;
+constexpr int kColumnWeightBits = 7;
+constexpr int kMaxColumnWeight = 127; // signed bytes
 
 int half(int size)
 {
@@ -18,9 +19,8 @@ int padded(int size)
 // The columns' taps at a width the kernels take, their outputs padded to whole groups of n.
 ResampleTaps columnTaps(int srcSize, int dstSize, int n)
 {
-    ResampleTaps taps(srcSize, dstSize, kColumnWeightBits);
-    if (RowKernels::kernelTaps(taps.taps()) != taps.taps())
-        taps = ResampleTaps(srcSize, dstSize, kColumnWeightBits, RowKernels::kernelTaps(taps.taps()));
+    const int needed = ResampleTaps(srcSize, dstSize, kColumnWeightBits).taps();
+    ResampleTaps taps(srcSize, dstSize, kColumnWeightBits, RowKernels::kernelTaps(needed), kMaxColumnWeight);
     taps.padTo(n);
     taps.makeLanes();
     return taps;
@@ -64,7 +64,7 @@ FusedConverter::FusedConverter(int srcWidth, int srcHeight, bool fullRange, int 
 
 // Row y of a plane brought to the output's height, the taps that weigh nothing left out.
 void FusedConverter::verticalPass(const uint8_t* plane, int stride, const ResampleTaps& taps, int y, int width,
-                                  int16_t* out)
+                                  uint8_t* out)
 {
     const uint8_t* rows[RowKernels::kMaxTaps];
     int16_t weights[RowKernels::kMaxTaps];

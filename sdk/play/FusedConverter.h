@@ -25,11 +25,12 @@ public:
     void convert(const uint8_t* const planes[3], const int strides[3], uint8_t* pixels, int stride);
 
 private:
-    void verticalPass(const uint8_t* plane, int stride, const ResampleTaps& taps, int y, int width, int16_t* out);
+    void verticalPass(const uint8_t* plane, int stride, const ResampleTaps& taps, int y, int width, uint8_t* out);
 
     const RowKernels& m_kernels;
     YuvCoefficients m_colour;
     int m_srcWidth, m_chromaWidth, m_dstWidth, m_dstHeight;
     ResampleTaps m_lumaRows, m_chromaRows, m_lumaColumns, m_chromaColumns;
-    std::vector<int16_t> m_lumaIn, m_uIn, m_vIn, m_lumaOut, m_uOut, m_vOut;
+    std::vector<uint8_t> m_lumaIn, m_uIn, m_vIn; // rows at the output's height
+    std::vector<int16_t> m_lumaOut, m_uOut, m_vOut;
 };

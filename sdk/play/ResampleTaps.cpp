@@ -35,7 +35,7 @@ std::vector<Share> sharesOf(int i, int srcSize, double scale)
 
 } // namespace
 
-ResampleTaps::ResampleTaps(int srcSize, int dstSize, int weightBits, int minTaps)
+ResampleTaps::ResampleTaps(int srcSize, int dstSize, int weightBits, int minTaps, int maxWeight)
 {
     if (srcSize <= 0 || dstSize <= 0)
         return;
@@ -64,7 +64,14 @@ ResampleTaps::ResampleTaps(int srcSize, int dstSize, int weightBits, int minTaps
             m_weights[size_t(i) * size_t(m_taps) + size_t(s.input - first)] = int16_t(upTo - given);
             given = upTo;
         }
-        m_weights[size_t(i) * size_t(m_taps) + size_t(shares.back().input - first)] += int16_t(unit - given);
+        int16_t* w = &m_weights[size_t(i) * size_t(m_taps)];
+        w[shares.back().input - first] += int16_t(unit - given);
+        for (int t = 0; maxWeight > 0 && m_taps > 1 && t < m_taps; ++t)
+            if (w[t] > maxWeight) {
+                const int other = t + 1 < m_taps ? t + 1 : t - 1;
+                w[other] += int16_t(w[t] - maxWeight);
+                w[t] = int16_t(maxWeight);
+            }
     }
 }
 
@@ -81,8 +88,11 @@ void ResampleTaps::makeLanes()
 {
     m_laneFirst.clear();
     m_laneShuffle.clear();
-    if (m_taps != 2 && m_taps != 4)
+    m_byteWeights.clear();
+    if ((m_taps != 2 && m_taps != 4 && m_taps != 8) ||
+        !std::all_of(m_weights.begin(), m_weights.end(), [](int16_t w) { return w >= -128 && w <= 127; }))
         return;
+    m_byteWeights.assign(m_weights.begin(), m_weights.end());
     const int perLane = kLaneInputs / m_taps;
     const int lanes = (paddedOutputs() + perLane - 1) / perLane;
     for (int lane = 0; lane < lanes; ++lane) {
@@ -94,10 +104,10 @@ void ResampleTaps::makeLanes()
                 if (at < 0 || at >= kLaneInputs) {
                     m_laneFirst.clear();
                     m_laneShuffle.clear();
+                    m_byteWeights.clear();
                     return;
                 }
-                m_laneShuffle.push_back(uint8_t(2 * at));
-                m_laneShuffle.push_back(uint8_t(2 * at + 1));
+                m_laneShuffle.push_back(uint8_t(at));
             }
     }
 }

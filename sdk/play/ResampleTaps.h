@@ -13,7 +13,9 @@ class ResampleTaps
 public:
     ResampleTaps() = default;
     // minTaps: windows at least this wide (a kernel's fixed width), when the input has that many.
-    ResampleTaps(int srcSize, int dstSize, int weightBits, int minTaps = 1);
+    // maxWeight: no weight above it (e.g. for signed bytes, below a whole 128): the excess goes to the
+    // window's nearest other input.
+    ResampleTaps(int srcSize, int dstSize, int weightBits, int minTaps = 1, int maxWeight = 0);
 
     int outputs() const { return m_outputs; }
     int paddedOutputs() const { return int(m_first.size()); }
@@ -26,13 +28,14 @@ public:
     // groups of outputs).
     void padTo(int n);
 
-    // For kernels that load a lane of 8 inputs and shuffle each output's taps out of it (2 taps: 4 outputs
-    // a lane; 4 taps: 2): per lane its first input and the 16 bytes that pick the taps' int16 from it.
-    // Empty where a window leaves its lane's 8 inputs or there are other taps.
+    // For kernels that load a lane of 16 byte inputs and shuffle each output's taps out of it (2 taps: 8
+    // outputs a lane; 4 taps: 4; 8 taps: 2): per lane its first input and the 16 bytes that pick the taps.
+    // Empty where a window leaves its lane's inputs, a weight is no signed byte or there are other taps.
     void makeLanes();
     const int32_t* laneFirsts() const { return m_laneFirst.empty() ? nullptr : m_laneFirst.data(); }
     const uint8_t* laneShuffles() const { return m_laneShuffle.data(); }
-    static constexpr int kLaneInputs = 8;
+    const int8_t* byteWeights() const { return m_byteWeights.data(); } // the weights as signed bytes
+    static constexpr int kLaneInputs = 16;
 
 private:
     int m_outputs = 0;
@@ -41,4 +44,5 @@ private:
     std::vector<int16_t> m_weights;
     std::vector<int32_t> m_laneFirst;
     std::vector<uint8_t> m_laneShuffle;
+    std::vector<int8_t> m_byteWeights;
 };

@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr int kHorizontalShift = 15; // 7 + 14 fractional bits down to 6
 constexpr int kChromaZero = 128 << YuvCoefficients::kSampleBits;
-constexpr int kColourShift = 3; // what the products keep of the fractional bits (6 + 13 - 16)
+constexpr int kColourShift = 4; // what the products keep of the fractional bits (7 + 13 - 16)
 constexpr uint8_t kPadByte = 0xff; // the fourth byte of a pixel, as libswscale writes it
 
 // The high half of a signed 16 x 16 product, as the vector instruction gives it.
@@ -34,26 +33,26 @@ inline uint8_t clampToByte(int v)
 
 // ---- Plain C++ ----
 
-void verticalPlain(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out)
+void verticalPlain(const uint8_t* const* rows, const int16_t* weights, int count, int width, uint8_t* out)
 {
     for (int x = 0; x < width; ++x) {
-        unsigned sum = 0;
+        unsigned sum = 128;
         for (int k = 0; k < count; ++k)
             sum += unsigned(rows[k][x]) * unsigned(weights[k]);
-        out[x] = int16_t(uint16_t(sum) >> 1);
+        out[x] = uint8_t(std::min(sum >> 8, 255u));
     }
 }
 
-void horizontalPlain(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+void horizontalPlain(const uint8_t* in, const ResampleTaps& taps, int16_t* out)
 {
     const int n = taps.paddedOutputs(), t = taps.taps();
     for (int i = 0; i < n; ++i) {
-        const int16_t* src = in + taps.first(i);
+        const uint8_t* src = in + taps.first(i);
         const int16_t* w = taps.weights(i);
-        int sum = 1 << (kHorizontalShift - 1);
+        int sum = 0;
         for (int k = 0; k < t; ++k)
             sum += src[k] * w[k];
-        out[i] = int16_t(std::clamp(sum >> kHorizontalShift, -32768, 32767));
+        out[i] = int16_t(sum);
     }
 }
 
@@ -81,20 +80,19 @@ const RowKernels kPlain{verticalPlain, horizontalPlain, toBgr0Plain, "plain"};
 
 #ifdef ZORV_HAVE_SSE2
 
-void verticalSse2(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out)
+void verticalSse2(const uint8_t* const* rows, const int16_t* weights, int count, int width, uint8_t* out)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        __m128i lo = zero, hi = zero;
+        __m128i lo = round, hi = round;
         for (int k = 0; k < count; ++k) {
             const __m128i w = _mm_set1_epi16(weights[k]);
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + x));
             lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w));
             hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_srli_epi16(lo, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8), _mm_srli_epi16(hi, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
     }
     if (x < width) {
         const uint8_t* rest[RowKernels::kMaxTaps];
@@ -105,60 +103,85 @@ void verticalSse2(const uint8_t* const* rows, const int16_t* weights, int count,
     }
 }
 
-inline __m128i load32(const int16_t* p)
+inline __m128i load32(const uint8_t* p)
 {
     int v;
     std::memcpy(&v, p, sizeof v);
     return _mm_cvtsi32_si128(v);
 }
 
-// Four outputs' weighted sums, 32-bit, for a window of 2, 4, 8 or 16 taps.
-template <int T>
-inline __m128i fourSums(const int16_t* in, const int32_t* first, const int16_t* w)
+inline int load16(const uint8_t* p)
 {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The 32-bit sums of the int16 pairs in four vectors, one output's each, as one vector of four.
+inline __m128i sumsOfFour(const __m128i m[4])
+{
+    const __m128i t01 = _mm_add_epi32(_mm_unpacklo_epi32(m[0], m[1]), _mm_unpackhi_epi32(m[0], m[1]));
+    const __m128i t23 = _mm_add_epi32(_mm_unpacklo_epi32(m[2], m[3]), _mm_unpackhi_epi32(m[2], m[3]));
+    return _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), _mm_unpackhi_epi64(t01, t23));
+}
+
+// Eight outputs' weighted sums for a window of 2, 4, 8 or 16 taps: the bytes gathered, widened to int16
+// and multiplied with the weights in pairs.
+template <int T>
+inline __m128i eightSumsSse2(const uint8_t* in, const int32_t* first, const int16_t* w)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto weights = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * k)); };
+    __m128i a, b;
     if constexpr (T == 2) {
-        const __m128i a = _mm_unpacklo_epi32(load32(in + first[0]), load32(in + first[1]));
-        const __m128i b = _mm_unpacklo_epi32(load32(in + first[2]), load32(in + first[3]));
-        return _mm_madd_epi16(_mm_unpacklo_epi64(a, b), _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+        __m128i v = zero;
+        v = _mm_insert_epi16(v, load16(in + first[0]), 0);
+        v = _mm_insert_epi16(v, load16(in + first[1]), 1);
+        v = _mm_insert_epi16(v, load16(in + first[2]), 2);
+        v = _mm_insert_epi16(v, load16(in + first[3]), 3);
+        v = _mm_insert_epi16(v, load16(in + first[4]), 4);
+        v = _mm_insert_epi16(v, load16(in + first[5]), 5);
+        v = _mm_insert_epi16(v, load16(in + first[6]), 6);
+        v = _mm_insert_epi16(v, load16(in + first[7]), 7);
+        a = _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights(0));
+        b = _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights(1));
     } else if constexpr (T == 4) {
-        auto pair = [&](int i) {
-            const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + first[i])),
-                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + first[i + 1])));
-            return _mm_madd_epi16(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 4 * i)));
+        auto four = [&](int i) {
+            const __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(load32(in + first[i]), load32(in + first[i + 1])),
+                                                 _mm_unpacklo_epi32(load32(in + first[i + 2]), load32(in + first[i + 3])));
+            const __m128 lo = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weights(i / 2)));
+            const __m128 hi = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weights(i / 2 + 1)));
+            return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                 _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))));
         };
-        const __m128 p01 = _mm_castsi128_ps(pair(0)), p23 = _mm_castsi128_ps(pair(2));
-        return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0))),
-                             _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1))));
+        a = four(0);
+        b = four(4);
     } else {
-        __m128i m[4];
-        for (int i = 0; i < 4; ++i) {
-            m[i] = _mm_setzero_si128();
-            for (int k = 0; k < T; k += 8)
-                m[i] = _mm_add_epi32(m[i], _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + first[i] + k)),
+        __m128i m[8];
+        for (int i = 0; i < 8; ++i) {
+            m[i] = zero;
+            for (int k = 0; k < T; k += 8) {
+                const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + first[i] + k));
+                m[i] = _mm_add_epi32(m[i], _mm_madd_epi16(_mm_unpacklo_epi8(v, zero),
                                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + T * i + k))));
+            }
         }
-        const __m128i t01 = _mm_add_epi32(_mm_unpacklo_epi32(m[0], m[1]), _mm_unpackhi_epi32(m[0], m[1]));
-        const __m128i t23 = _mm_add_epi32(_mm_unpacklo_epi32(m[2], m[3]), _mm_unpackhi_epi32(m[2], m[3]));
-        return _mm_add_epi32(_mm_unpacklo_epi64(t01, t23), _mm_unpackhi_epi64(t01, t23));
+        a = sumsOfFour(m);
+        b = sumsOfFour(m + 4);
     }
+    return _mm_packs_epi32(a, b);
 }
 
 template <int T>
-void horizontalSse2T(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+void horizontalSse2T(const uint8_t* in, const ResampleTaps& taps, int16_t* out)
 {
     const int n = taps.paddedOutputs();
-    const int32_t* first = taps.firsts();
-    const int16_t* w = taps.allWeights();
-    const __m128i round = _mm_set1_epi32(1 << (kHorizontalShift - 1));
-    for (int i = 0; i < n; i += 8) {
-        const __m128i a = _mm_srai_epi32(_mm_add_epi32(fourSums<T>(in, first + i, w + T * i), round), kHorizontalShift);
-        const __m128i b =
-            _mm_srai_epi32(_mm_add_epi32(fourSums<T>(in, first + i + 4, w + T * (i + 4)), round), kHorizontalShift);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
-    }
+    for (int i = 0; i < n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         eightSumsSse2<T>(in, taps.firsts() + i, taps.allWeights() + T * i));
 }
 
-void horizontalSse2(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+void horizontalSse2(const uint8_t* in, const ResampleTaps& taps, int16_t* out)
 {
     switch (taps.taps()) {
     case 2: return horizontalSse2T<2>(in, taps, out);
@@ -239,25 +262,26 @@ inline __m256i load256(const void* p)
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
-inline __m256i twoLanes(const int16_t* lo, const int16_t* hi)
+inline __m256i twoLanes(const uint8_t* lo, const uint8_t* hi)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
 }
 
-void verticalAvx2(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out)
+void verticalAvx2(const uint8_t* const* rows, const int16_t* weights, int count, int width, uint8_t* out)
 {
+    const __m256i round = _mm256_set1_epi16(128);
     int x = 0;
     for (; x + 32 <= width; x += 32) {
-        __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+        __m256i lo = round, hi = round;
         for (int k = 0; k < count; ++k) {
             const __m256i w = _mm256_set1_epi16(weights[k]);
             const uint8_t* row = rows[k] + x;
             lo = _mm256_add_epi16(lo, _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row))), w));
             hi = _mm256_add_epi16(hi, _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16))), w));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_srli_epi16(lo, 1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 16), _mm256_srli_epi16(hi, 1));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(bytes, _MM_SHUFFLE(3, 1, 2, 0)));
     }
     if (x < width) {
         const uint8_t* rest[RowKernels::kMaxTaps];
@@ -268,63 +292,52 @@ void verticalAvx2(const uint8_t* const* rows, const int16_t* weights, int count,
     }
 }
 
-// Eight outputs' 32-bit sums: lanes of 8 inputs with their taps shuffled out (2 or 4 taps), or each
-// output's window loaded whole (8 or 16).
+// Sixteen outputs from lanes of 16 input bytes each, their taps shuffled out and multiplied with the
+// weights (signed bytes) in pairs: 2 taps, 8 outputs a lane, done; 4 taps, 4 a lane, the pairs added;
+// 8 taps, 2 a lane, added twice. Lane order within a vector is put back at the end.
 template <int T>
-inline __m256i eightSums(const int16_t* in, const ResampleTaps& taps, int i)
+inline __m256i sixteenSums(const uint8_t* in, const int32_t* base, const uint8_t* shuffle, const int8_t* w)
 {
-    const int16_t* w = taps.allWeights() + T * i;
-    if constexpr (T == 2 || T == 4) {
-        constexpr int perLane = ResampleTaps::kLaneInputs / T;
-        const int lane = i / perLane;
-        const int32_t* base = taps.laneFirsts() + lane;
-        const uint8_t* shuffle = taps.laneShuffles() + 16 * lane;
-        if constexpr (T == 2) {
-            const __m256i v = _mm256_shuffle_epi8(twoLanes(in + base[0], in + base[1]), load256(shuffle));
-            return _mm256_madd_epi16(v, load256(w));
-        } else {
-            // Lanes 0 and 1 in one vector, 2 and 3 in the other: the pairwise sums come out as outputs
-            // 0, 1, 4, 5 | 2, 3, 6, 7.
-            const __m256i a = _mm256_shuffle_epi8(twoLanes(in + base[0], in + base[1]), load256(shuffle));
-            const __m256i b = _mm256_shuffle_epi8(twoLanes(in + base[2], in + base[3]), load256(shuffle + 32));
-            const __m256i sums = _mm256_hadd_epi32(_mm256_madd_epi16(a, load256(w)), _mm256_madd_epi16(b, load256(w + 16)));
-            return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
-        }
-    } else {
-        // Outputs j and j + 4 share a vector, so that the sums of sums come out in order.
-        const int32_t* first = taps.firsts() + i;
-        __m256i m[4];
-        for (int j = 0; j < 4; ++j) {
-            m[j] = _mm256_setzero_si256();
-            for (int k = 0; k < T; k += 8)
-                m[j] = _mm256_add_epi32(m[j], _mm256_madd_epi16(twoLanes(in + first[j] + k, in + first[j + 4] + k),
-                                                                twoLanes(w + T * j + k, w + T * (j + 4) + k)));
-        }
-        return _mm256_hadd_epi32(_mm256_hadd_epi32(m[0], m[1]), _mm256_hadd_epi32(m[2], m[3]));
+    constexpr int kVectors = T / 2; // of 16 lanes' worth of products
+    __m256i m[kVectors];
+    for (int v = 0; v < kVectors; ++v)
+        m[v] = _mm256_maddubs_epi16(_mm256_shuffle_epi8(twoLanes(in + base[2 * v], in + base[2 * v + 1]),
+                                                        load256(shuffle + 32 * v)),
+                                    load256(w + 32 * v));
+    if constexpr (T == 2)
+        return m[0];
+    else if constexpr (T == 4) // lanes 0 1 | 2 3 of the outputs: 0-3, 8-11 | 4-7, 12-15
+        return _mm256_permute4x64_epi64(_mm256_hadd_epi16(m[0], m[1]), _MM_SHUFFLE(3, 1, 2, 0));
+    else { // 0-1, 4-5, 8-9, 12-13 | 2-3, 6-7, 10-11, 14-15
+        const __m256i sums = _mm256_hadd_epi16(_mm256_hadd_epi16(m[0], m[1]), _mm256_hadd_epi16(m[2], m[3]));
+        return _mm256_permutevar8x32_epi32(sums, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     }
 }
 
 template <int T>
-void horizontalAvx2T(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+void horizontalAvx2T(const uint8_t* in, const ResampleTaps& taps, int16_t* out)
 {
+    constexpr int perLane = ResampleTaps::kLaneInputs / T;
     const int n = taps.paddedOutputs();
-    const __m256i round = _mm256_set1_epi32(1 << (kHorizontalShift - 1));
-    for (int i = 0; i < n; i += 8) {
-        const __m256i sums = _mm256_srai_epi32(_mm256_add_epi32(eightSums<T>(in, taps, i), round), kHorizontalShift);
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(sums, sums), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
-    }
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            sixteenSums<T>(in, taps.laneFirsts() + i / perLane, taps.laneShuffles() + 16 * (i / perLane),
+                                           taps.byteWeights() + T * i));
+    if (i < n) // the last eight
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         eightSumsSse2<T>(in, taps.firsts() + i, taps.allWeights() + T * i));
 }
 
-void horizontalAvx2(const int16_t* in, const ResampleTaps& taps, int16_t* out)
+void horizontalAvx2(const uint8_t* in, const ResampleTaps& taps, int16_t* out)
 {
-    const bool lanes = taps.laneFirsts() != nullptr;
+    if (!taps.laneFirsts())
+        return horizontalSse2(in, taps, out);
     switch (taps.taps()) {
-    case 2: return lanes ? horizontalAvx2T<2>(in, taps, out) : horizontalSse2(in, taps, out);
-    case 4: return lanes ? horizontalAvx2T<4>(in, taps, out) : horizontalSse2(in, taps, out);
+    case 2: return horizontalAvx2T<2>(in, taps, out);
+    case 4: return horizontalAvx2T<4>(in, taps, out);
     case 8: return horizontalAvx2T<8>(in, taps, out);
-    case 16: return horizontalAvx2T<16>(in, taps, out);
-    default: return horizontalPlain(in, taps, out);
+    default: return horizontalSse2(in, taps, out);
     }
 }
 

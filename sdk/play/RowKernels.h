@@ -4,26 +4,27 @@
 
 class ResampleTaps;
 
-// BT.601 YUV -> RGB in 16-bit fixed point: 13 fractional bits on samples with 6 (value x 64).
+// BT.601 YUV -> RGB in 16-bit fixed point: 13 fractional bits on samples with 7 (value x 128).
 struct YuvCoefficients
 {
-    int16_t yOffset; // black, x 64
+    int16_t yOffset; // black, x 128
     int16_t y, vr, ug, vg, ub;
 
     static YuvCoefficients bt601(bool fullRange);
-    static constexpr int kSampleBits = 6;
+    static constexpr int kSampleBits = 7;
 };
 
 // The row operations of the one-pass conversion, one set per instruction set; every set gives the same
-// result to the bit. Rows of samples are int16 with the fractional bits each operation names.
+// result to the bit. Rows are bytes between the passes and int16 samples with 7 fractional bits after the
+// horizontal one.
 struct RowKernels
 {
-    // out[x] = sum of rows[k][x] * weights[k] (weights summing to 256, at most kMaxTaps rows) with 7
-    // fractional bits.
-    void (*vertical)(const uint8_t* const* rows, const int16_t* weights, int count, int width, int16_t* out);
-    // out[i] = the taps' weighted sum of in (7 fractional bits, weights of 14) with 6, for every padded output.
-    void (*horizontal)(const int16_t* in, const ResampleTaps& taps, int16_t* out);
-    // width BGR0 pixels from luma and half-width chroma (6 fractional bits).
+    // out[x] = sum of rows[k][x] * weights[k] (weights summing to 256, at most kMaxTaps rows), rounded.
+    void (*vertical)(const uint8_t* const* rows, const int16_t* weights, int count, int width, uint8_t* out);
+    // out[i] = the taps' weighted sum of in (weights of 7 bits summing to 128, none above 127), for every
+    // padded output.
+    void (*horizontal)(const uint8_t* in, const ResampleTaps& taps, int16_t* out);
+    // width BGR0 pixels from luma and half-width chroma.
     void (*toBgr0)(const int16_t* y, const int16_t* u, const int16_t* v, int width, const YuvCoefficients& c,
                    uint8_t* out);
     const char* name;
