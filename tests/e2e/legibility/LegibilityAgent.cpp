@@ -20,6 +20,15 @@ bool IsOperatorWindow(const QWidget* window)
     return window->isVisible() && window->windowType() != Qt::Popup && !window->inherits("QTipLabel");
 }
 
+// Windows whose tables show every column at once and whose groups leave no empty band, checked for
+// that too.
+bool ShowsWholeTables(const QWidget* window)
+{
+    static const QStringList classes = {QStringLiteral("QRecordManageDlg"), QStringLiteral("QAlarmConfigDlg"),
+                                        QStringLiteral("QDevAlarmHistoryDlg")};
+    return classes.contains(QLatin1String(window->metaObject()->className()));
+}
+
 QByteArray ShownWindowFaults()
 {
     QStringList lines;
@@ -28,7 +37,10 @@ QByteArray ShownWindowFaults()
             continue;
         const QString name =
             QStringLiteral("%1 \"%2\"").arg(QLatin1String(window->metaObject()->className()), window->windowTitle());
-        for (const QString& fault : LegibilityCheck::Faults(window) + OnScreenWindow::FontSizeFaults(window))
+        QStringList faults = LegibilityCheck::Faults(window) + OnScreenWindow::FontSizeFaults(window);
+        if (ShowsWholeTables(window))
+            faults += LegibilityCheck::OutOfSight(window) + LegibilityCheck::EmptyBandsInGroups(window);
+        for (const QString& fault : faults)
             lines << name + QStringLiteral(": ") + fault;
     }
     return lines.isEmpty() ? QByteArray() : lines.join(QLatin1Char('\n')).toUtf8() + '\n';
