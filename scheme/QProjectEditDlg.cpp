@@ -4,6 +4,7 @@
 
 #include "PixmapButtonEx.h"
 #include "QColumnFit.h"
+#include "QNameField.h"
 #include "QWiderForm.h"
 #include "QWindowColumnFit.h"
 #include "QComboPopupFit.h"
@@ -108,7 +109,7 @@ void QProjectEditDlg::InitDialog(QString name)
     QProjectInfo project;
     if (!logic || logic->m_schemeTask.GetAProjectInfo(name, project) != 0)
         return;
-    m_ui->txtProjectNa->setText(name);
+    QNameField::Show(m_ui->txtProjectNa, name);
     {
         const QSignalBlocker blocker(m_ui->cmbMode);
         m_ui->cmbMode->setCurrentIndex(project.mode == 0 ? ScheduleMode : TourMode);

@@ -4,6 +4,7 @@
 
 #include "PixmapButtonEx.h"
 #include "QColumnFit.h"
+#include "QNameField.h"
 #include "QWiderForm.h"
 #include "QWindowColumnFit.h"
 #include "QCommon.h"
@@ -139,6 +140,12 @@ void QTaskEditDlg::InitDialog(QString name)
     }
 }
 
+void QTaskEditDlg::ShowCamera(const QDevInfo& dev, int channel)
+{
+    QNameField::Show(m_pUi->txtDevNa, dev.strTitle);
+    QNameField::Show(m_pUi->txtChnnlNa, dev.channelInfo[channel].strName);
+}
+
 void QTaskEditDlg::ResetTaskShow()
 {
     for (QPushButton* button : {m_pUi->btnUp, m_pUi->btnDown, m_pUi->btnDel, m_pUi->btnAdd, m_pUi->btnUpdate})
@@ -147,8 +154,8 @@ void QTaskEditDlg::ResetTaskShow()
     m_pUi->cmbWnd->setCurrentIndex(m_pUi->cmbWnd->count() > 0 ? 0 : -1);
     m_pUi->cmbStreamType->setCurrentIndex(0);
     m_pUi->txtPreset->setText(QObject::tr("N/A"));
-    m_pUi->txtDevNa->clear();
-    m_pUi->txtChnnlNa->clear();
+    QNameField::Show(m_pUi->txtDevNa, QString());
+    QNameField::Show(m_pUi->txtChnnlNa, QString());
     m_pUi->txtTime->setText(QStringLiteral("10"));
     m_pUi->grpBoxTask->setEnabled(m_nEditMode != EditExisting);
 }
@@ -160,7 +167,7 @@ void QTaskEditDlg::InitData()
         m_taskInfo.windowCount = 4;
         m_pUi->txtTaskNa->clear();
     } else {
-        m_pUi->txtTaskNa->setText(m_taskInfo.name);
+        QNameField::Show(m_pUi->txtTaskNa, m_taskInfo.name);
     }
     const QString count = QString::number(m_taskInfo.windowCount);
     {
@@ -222,8 +229,7 @@ bool QTaskEditDlg::AcceptDroppedChannel(const QString& text)
     const std::unique_ptr<QDevInfo> dev = KnownChannel(deviceId, channel);
     if (!dev)
         return false;
-    m_pUi->txtDevNa->setText(dev->strTitle);
-    m_pUi->txtChnnlNa->setText(dev->channelInfo[channel].strName);
+    ShowCamera(*dev, channel);
     m_nSelDevId = deviceId;
     m_nSelChannel = channel;
     m_pUi->btnAdd->setEnabled(true);
@@ -484,8 +490,7 @@ void QTaskEditDlg::Left_ShowSelectRowInfo(int row)
     const QTaskChannelInfo& camera = cameras->at(position);
     m_pUi->cmbWnd->setCurrentIndex(window < m_pUi->cmbWnd->count() ? window : -1);
     if (const std::unique_ptr<QDevInfo> dev = KnownChannel(camera.deviceId, camera.channel)) {
-        m_pUi->txtDevNa->setText(dev->strTitle);
-        m_pUi->txtChnnlNa->setText(dev->channelInfo[camera.channel].strName);
+        ShowCamera(*dev, camera.channel);
         m_nSelDevId = camera.deviceId;
         m_nSelChannel = camera.channel;
     }

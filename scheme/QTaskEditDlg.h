@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class QAbstractItemModel;
+class QDevInfo;
 class Ui_QTaskEditDlg;
 
 // Creates or changes one monitoring task: its name, window count and, per window, the cycle of
@@ -56,6 +57,8 @@ private:
     enum EditMode { EditExisting = 0, EditNew = 1, EditNone = 2 };
 
     void ResetTaskShow();
+    // The camera's device and channel names in the two camera fields.
+    void ShowCamera(const QDevInfo& dev, int channel);
     void InitData();
     int Left_GetTaskItem(int& window, QTaskChannelInfo& camera);
     void AddAChannel(int window, QTaskChannelInfo& camera);

@@ -7,6 +7,7 @@
 #include "QTextRoom.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -25,6 +26,8 @@ const QString kFirstTask = QStringLiteral("Bay tour");
 const QString kSiteTask = QStringLiteral("Front entrance");
 const QString kSiteSchedule = QStringLiteral("Weekday hours");
 const QString kSiteTour = QStringLiteral("Day tour");
+// A project name of 62 bytes, the most a name may have.
+const QString kLongProject = QStringLiteral("Weekend tour of the loading bays and the north gate 1234567890");
 // A project whose first task has the longest name.
 const QString kLongFirst = QStringLiteral("Long name first");
 
@@ -121,6 +124,7 @@ private slots:
         addProject(kSiteSchedule, 0, {kSiteTask, kFirstTask});
         addProject(kSiteTour, 1, {kSiteTask, kFirstTask});
         addProject(kLongFirst, 1, {kLongTask, kSiteTask});
+        addProject(kLongProject, 0, {kSiteTask});
     }
     void cleanup()
     {
@@ -202,6 +206,27 @@ private slots:
         combo->setCurrentText(kSiteTask); // a name that fits shows whole, without a tooltip
         QCOMPARE(QTextRoom::OneLineText(combo), kSiteTask);
         QVERIFY(combo->toolTip().isEmpty());
+    }
+
+    // A stored name wider than its field shows its start, the whole name as the field's tooltip.
+    void longNamesShownFromTheirStart()
+    {
+        QTaskEditDlg task(nullptr);
+        task.InitDialog(kLongTask);
+        QProjectEditDlg project(nullptr);
+        project.InitDialog(kLongProject);
+        const QList<QPair<QLineEdit*, QString>> fields{
+            {task.findChild<QLineEdit*>(QStringLiteral("txtTaskNa")), kLongTask},
+            {task.findChild<QLineEdit*>(QStringLiteral("txtDevNa")), kLongName},
+            {task.findChild<QLineEdit*>(QStringLiteral("txtChnnlNa")), kLongName},
+            {project.findChild<QLineEdit*>(QStringLiteral("txtProjectNa")), kLongProject},
+        };
+        for (const auto& [field, name] : fields) {
+            QVERIFY(field);
+            QCOMPARE(field->text(), name);
+            QCOMPARE(field->cursorPosition(), 0);
+            QCOMPARE(field->toolTip(), name);
+        }
     }
 
     // Labels level with their fields, gaps between framed controls, buttons and fields clear of
