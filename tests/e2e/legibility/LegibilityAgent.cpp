@@ -1,6 +1,7 @@
 // Loaded into the program by the end-to-end tests (LD_PRELOAD) when ZORV_LEGIBILITY_SOCKET names a
 // socket: each connection to it is answered with the legibility faults of the program's shown
-// windows, one line each after the window's class and title, and then closed. The program itself is
+// windows (and their trees' names reached only by scrolling without a tooltip), one line each after
+// the window's class and title, and then closed. The program itself is
 // the one the operator runs; nothing of it changes.
 
 #include "LegibilityCheck.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTreeView>
 #include <QWidget>
 
 namespace {
@@ -40,6 +42,10 @@ QByteArray ShownWindowFaults()
         QStringList faults = LegibilityCheck::Faults(window) + OnScreenWindow::FontSizeFaults(window);
         if (ShowsWholeTables(window))
             faults += LegibilityCheck::OutOfSight(window) + LegibilityCheck::EmptyBandsInGroups(window);
+        for (QTreeView* tree : window->findChildren<QTreeView*>()) {
+            if (tree->isVisible())
+                faults += LegibilityCheck::CutAtViewport(tree);
+        }
         for (const QString& fault : faults)
             lines << name + QStringLiteral(": ") + fault;
     }
