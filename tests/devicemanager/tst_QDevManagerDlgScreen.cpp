@@ -116,6 +116,8 @@ private slots:
         ZORV_VERIFY_SPACED(f.dlg.get());
         const QStringList outOfSight = LegibilityCheck::OutOfSight(f.dlg.get());
         QVERIFY2(outOfSight.isEmpty(), qPrintable(outOfSight.join(QLatin1Char('\n'))));
+        const QStringList bands = LegibilityCheck::EmptyBandsInGroups(f.dlg.get());
+        QVERIFY2(bands.isEmpty(), qPrintable(bands.join(QLatin1Char('\n'))));
     }
 };
 

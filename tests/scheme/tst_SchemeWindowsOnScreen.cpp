@@ -251,6 +251,8 @@ private slots:
         QVERIFY(OnScreenWindow::KeepPicture(dlg.get(), picture));
         ZORV_VERIFY_ON_SCREEN(dlg.get());
         ZORV_VERIFY_SPACED(dlg.get());
+        const QStringList bands = LegibilityCheck::EmptyBandsInGroups(dlg.get());
+        QVERIFY2(bands.isEmpty(), qPrintable(bands.join(QLatin1Char('\n'))));
     }
 };
 
