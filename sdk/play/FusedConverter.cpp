@@ -1,5 +1,7 @@
 #include "FusedConverter.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRowWeightBits = 8;
@@ -24,6 +26,23 @@ ResampleTaps columnTaps(int srcSize, int dstSize, int n)
     taps.padTo(n);
     taps.makeLanes();
     return taps;
+}
+
+// Per output: one past the last input its window weighs (non-decreasing).
+std::vector<int> windowEnds(const ResampleTaps& taps)
+{
+    std::vector<int> ends(size_t(taps.outputs()));
+    int end = 0;
+    for (int i = 0; i < taps.outputs(); ++i) {
+        const int16_t* w = taps.weights(i);
+        for (int k = taps.taps() - 1; k >= 0; --k)
+            if (w[k]) {
+                end = std::max(end, taps.first(i) + k + 1);
+                break;
+            }
+        ends[size_t(i)] = end;
+    }
+    return ends;
 }
 
 bool fits(int srcSize, int dstSize)
@@ -59,7 +78,17 @@ FusedConverter::FusedConverter(int srcWidth, int srcHeight, bool fullRange, int 
     , m_lumaOut(size_t(padded(dstWidth)))
     , m_uOut(size_t(padded(dstWidth) / 2))
     , m_vOut(size_t(padded(dstWidth) / 2))
+    , m_lumaEnd(windowEnds(m_lumaRows))
+    , m_chromaEnd(windowEnds(m_chromaRows))
 {
+}
+
+int FusedConverter::rowsWithin(int lumaRows, int chromaRows) const
+{
+    int rows = 0;
+    while (rows < m_dstHeight && m_lumaEnd[size_t(rows)] <= lumaRows && m_chromaEnd[size_t(rows)] <= chromaRows)
+        ++rows;
+    return rows;
 }
 
 // Row y of a plane brought to the output's height, the taps that weigh nothing left out.
@@ -80,7 +109,13 @@ void FusedConverter::verticalPass(const uint8_t* plane, int stride, const Resamp
 
 void FusedConverter::convert(const uint8_t* const planes[3], const int strides[3], uint8_t* pixels, int stride)
 {
-    for (int y = 0; y < m_dstHeight; ++y) {
+    convertRows(planes, strides, pixels, stride, 0, m_dstHeight);
+}
+
+void FusedConverter::convertRows(const uint8_t* const planes[3], const int strides[3], uint8_t* pixels, int stride,
+                                 int begin, int end)
+{
+    for (int y = std::max(begin, 0); y < std::min(end, m_dstHeight); ++y) {
         verticalPass(planes[0], strides[0], m_lumaRows, y, m_srcWidth, m_lumaIn.data());
         verticalPass(planes[1], strides[1], m_chromaRows, y, m_chromaWidth, m_uIn.data());
         verticalPass(planes[2], strides[2], m_chromaRows, y, m_chromaWidth, m_vIn.data());

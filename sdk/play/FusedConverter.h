@@ -23,6 +23,12 @@ public:
 
     // planes: Y, U, V with their strides; pixels: the first output row, stride bytes apart.
     void convert(const uint8_t* const planes[3], const int strides[3], uint8_t* pixels, int stride);
+    // Output rows [begin, end) only, the same bytes as convert() gives them.
+    void convertRows(const uint8_t* const planes[3], const int strides[3], uint8_t* pixels, int stride, int begin,
+                     int end);
+    // How many output rows, from the first, read only the first lumaRows rows of luma and chromaRows of chroma.
+    int rowsWithin(int lumaRows, int chromaRows) const;
+    int outputRows() const { return m_dstHeight; }
 
 private:
     void verticalPass(const uint8_t* plane, int stride, const ResampleTaps& taps, int y, int width, uint8_t* out);
@@ -33,4 +39,5 @@ private:
     ResampleTaps m_lumaRows, m_chromaRows, m_lumaColumns, m_chromaColumns;
     std::vector<uint8_t> m_lumaIn, m_uIn, m_vIn; // rows at the output's height
     std::vector<int16_t> m_lumaOut, m_uOut, m_vOut;
+    std::vector<int> m_lumaEnd, m_chromaEnd; // per output row: one past the last source row it weighs
 };

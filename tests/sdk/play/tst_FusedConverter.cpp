@@ -91,6 +91,8 @@ class tst_FusedConverter : public QObject
 private slots:
     void convertsAsLibswscale_data();
     void convertsAsLibswscale();
+    void convertsBandByBand_data() { convertsAsLibswscale_data(); }
+    void convertsBandByBand();
     void takesWhatItsKernelsCan();
 };
 
@@ -143,6 +145,36 @@ void tst_FusedConverter::convertsAsLibswscale()
                      qPrintable(QStringLiteral("row %1: difference %2").arg(y).arg(worst)));
         }
     }
+}
+
+// Rows converted as a decoder finishes the source's rows (bands of 16 that lag 4 behind, as deblocking
+// keeps them) are the bytes of the whole conversion, though the rows not yet final hold other values.
+void tst_FusedConverter::convertsBandByBand()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(bool, fullRange);
+    const Planes in(source.width(), source.height(), true);
+    const std::vector<uint8_t> whole = fused(in, target, fullRange, RowKernels::best());
+    const int stride = target.width() * 4 + kRowRoom;
+    std::vector<uint8_t> pixels(whole.size(), kUntouched);
+    FusedConverter converter(in.width, in.height, fullRange, target.width(), target.height());
+    int done = 0;
+    for (int end = 12; done < target.height(); end += 16) {
+        const int lumaEnd = std::min(end, source.height());
+        const int chromaEnd = lumaEnd == source.height() ? (source.height() + 1) / 2 : lumaEnd / 2;
+        Planes partial = in;
+        for (int p = 0; p < 3; ++p) {
+            const size_t finalBytes = size_t(partial.strides[p]) * size_t(p ? chromaEnd : lumaEnd);
+            std::fill(partial.data[p].begin() + long(finalBytes), partial.data[p].end(), uint8_t(p ? 0 : 255));
+        }
+        const int ready = converter.rowsWithin(lumaEnd, chromaEnd);
+        QVERIFY(ready >= done);
+        converter.convertRows(partial.planes(), partial.strides, pixels.data(), stride, done, ready);
+        done = ready;
+        QVERIFY2(lumaEnd < source.height() || done == target.height(), "rows left once the source is whole");
+    }
+    QVERIFY(pixels == whole);
 }
 
 void tst_FusedConverter::takesWhatItsKernelsCan()
