@@ -133,6 +133,11 @@ int WireSocket::connectTo(const std::string& host, int port, int timeoutMs, int 
 
 WireSocket::ReadResult WireSocket::readAvailable(Message& out)
 {
+    return nextMessage(out, true);
+}
+
+WireSocket::ReadResult WireSocket::nextMessage(Message& out, bool receive)
+{
     uint8_t chunk[65536];
     for (;;) {
         // Messages that arrived before a malformed one are still delivered.
@@ -142,13 +147,19 @@ WireSocket::ReadResult WireSocket::readAvailable(Message& out)
             return ReadResult::Malformed;
         if (m_shutdown.load())
             return ReadResult::Closed;
+        if (!receive)
+            return ReadResult::Timeout;
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_drained = true;
             return ReadResult::Timeout;
+        }
         if (n <= 0)
             return ReadResult::Closed;
+        // A short read took all there was: the next wait starts with poll, not with a recv that fails.
+        m_drained = static_cast<size_t>(n) < sizeof chunk;
         m_bytesRead.fetch_add(static_cast<uint64_t>(n));
         m_parser.feed(chunk, static_cast<size_t>(n));
     }
@@ -157,21 +168,23 @@ WireSocket::ReadResult WireSocket::readAvailable(Message& out)
 WireSocket::ReadResult WireSocket::read(Message& out, int timeoutMs)
 {
     const int64_t deadline = timeoutMs < 0 ? -1 : monotonicMs() + timeoutMs;
+    bool receive = !m_drained;
     for (;;) {
-        const ReadResult now = readAvailable(out);
+        const ReadResult now = nextMessage(out, receive);
         if (now != ReadResult::Timeout)
             return now;
         int wait = -1;
         if (deadline >= 0) {
             const int64_t left = deadline - monotonicMs();
-            if (left <= 0)
+            if (left <= 0 && receive)
                 return ReadResult::Timeout;
-            wait = static_cast<int>(left);
+            wait = left > 0 ? static_cast<int>(left) : 0;
         }
         pollfd p{m_fd, POLLIN, 0};
         const int rc = ::poll(&p, 1, wait);
         if (rc < 0 && errno != EINTR)
             return ReadResult::Closed;
+        receive = true;
     }
 }
 

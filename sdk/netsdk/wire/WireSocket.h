@@ -49,11 +49,15 @@ public:
     uint64_t bytesRead() const { return m_bytesRead.load(); }
 
 private:
+    // The next message among those received, receiving what has arrived first when receive is set.
+    ReadResult nextMessage(Message& out, bool receive);
+
     int m_fd;
     FrameParser m_parser;
     std::mutex m_writeMutex;
     std::atomic<bool> m_shutdown{false};
     std::atomic<uint64_t> m_bytesRead{0};
+    bool m_drained = false; // the reading thread's last recv took all there was
 };
 
 int64_t monotonicMs();
