@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "PictureScaler.h"
+#include "XRequestSend.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -165,8 +166,9 @@ struct X11Output::State
         return AV_PIX_FMT_NONE;
     }
 
-    // Sends the image without waiting for the server: an XShm put reports its end with a completion
-    // event, errors (a vanished window) reach the error handler when events are next read.
+    // Sends the image without waiting for the server and without reading what it sent: an XShm put
+    // reports its end with a completion event, errors (a vanished window) reach the error handler when
+    // events are next read.
     void put()
     {
         if (!image || !imageValid || child == 0 || parentGone)
@@ -178,7 +180,7 @@ struct X11Output::State
         } else {
             XPutImage(display, child, gc, image, drawnX, 0, drawnX, 0, unsigned(drawnWidth), unsigned(imageHeight));
         }
-        XFlush(display);
+        sendBufferedRequests(display);
     }
 };
 
