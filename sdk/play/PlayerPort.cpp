@@ -39,7 +39,10 @@ constexpr int64_t kDropLeftoversUs = 500000;
 constexpr int64_t kLiveFlushUs = 5000;
 // File mode: no data for this long, and none refused meanwhile (a refused sender retries), ends the data.
 constexpr int64_t kFileEndOfDataUs = 600000;
-constexpr int64_t kDrawCheckUs = 40000; // how soon the end of a drawing is looked for without other reason
+// How soon the end of a drawing is looked for without other reason: after two of the stream's intervals
+// (the next unit usually comes first, and its wake-up reads it), within these bounds.
+constexpr int64_t kDrawCheckMinUs = 40000;
+constexpr int64_t kDrawCheckMaxUs = 100000;
 
 } // namespace
 
@@ -456,7 +459,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
         }
 
         // Right after a picture was sent nothing is expected from the server yet: the connection is read
-        // at the next wake-up, at most kDrawCheckUs later.
+        // at the next wake-up, at most kDrawCheckMaxUs later.
         if ((!justShown && output.processEvents()) || refresh)
             output.redraw(last, smooth);
         justShown = false;
@@ -601,7 +604,7 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
         int nfds = 0;
         fds[nfds++] = pollfd{wakeFd, POLLIN, 0};
         if (output.drawPending())
-            waitUs = std::min(waitUs, kDrawCheckUs);
+            waitUs = std::min(waitUs, std::clamp(2 * intervalUs, kDrawCheckMinUs, kDrawCheckMaxUs));
         else if (output.connectionFd() >= 0)
             fds[nfds++] = pollfd{output.connectionFd(), POLLIN, 0};
         if (output.eventsQueued())
