@@ -146,6 +146,7 @@ bool PictureScaler::scale(const AVFrame* picture, AVPixelFormat format, int widt
         done = sws_scale(m_context, source->data, source->linesize, 0, source->height, dst, dstStride) > 0;
     }
     // After the conversion: libswscale may write a little past the drawn columns.
-    clearBorders(pixels, stride);
+    if (m_bordersShown)
+        clearBorders(pixels, stride);
     return done;
 }

@@ -15,10 +15,10 @@ struct AVFrame;
 struct SwsContext;
 
 // Scales a decoded picture and converts it to a packed RGB format, straight into the caller's pixels
-// (the whole target: the picture at its placement, the rest background), by FusedConverter or libswscale
-// as the placement says. The converter or context is kept while the picture's size and format, the target
-// and the quality stay the same (sws_getCachedContext would not keep it for formats it normalises, e.g.
-// BGR0).
+// (the whole target: the picture at its placement, the rest background unless the caller shows only the
+// picture), by FusedConverter or libswscale as the placement says. The converter or context is kept while
+// the picture's size and format, the target and the quality stay the same (sws_getCachedContext would not
+// keep it for formats it normalises, e.g. BGR0).
 class PictureScaler
 {
 public:
@@ -31,6 +31,9 @@ public:
     bool scale(const AVFrame* picture, AVPixelFormat format, int width, int height, bool smooth, uint8_t* pixels,
                int stride);
     void reset();
+    // Whether the target's columns beside the picture are shown, and so made black with every picture (by
+    // default); a caller that shows only the placement's columns turns it off.
+    void setBordersShown(bool shown) { m_bordersShown = shown; }
     int contextsMade() const { return m_made; }
     const PicturePlacement& placement() const { return m_placement; }
 
@@ -54,6 +57,7 @@ private:
     PicturePlacement m_placement;
     int m_bytesPerPixel = 0;
     int m_made = 0;
+    bool m_bordersShown = true;
     AVFrame* m_reduced = nullptr; // the picture's planes after the first step, if any
     std::unique_ptr<RowResampler> m_lumaRows, m_chromaRows;
 };

@@ -73,6 +73,8 @@ struct X11Output::State
 
     PictureScaler scaler;
 
+    State() { scaler.setBordersShown(false); } // only the picture's columns are sent
+
     bool failed()
     {
         XSync(display, False);
