@@ -24,8 +24,12 @@ DecoderLog& processLog()
     return log;
 }
 
+thread_local uint64_t t_messages = 0;
+
 void onAvLog(void* avcl, int level, const char* format, va_list args)
 {
+    if (level <= AV_LOG_INFO)
+        ++t_messages;
     if (level > AV_LOG_WARNING)
         return;
     char line[512];
@@ -67,6 +71,11 @@ uint64_t DecoderLog::suppressed() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_suppressed;
+}
+
+uint64_t DecoderLog::messagesOnThisThread()
+{
+    return t_messages;
 }
 
 void DecoderLog::install()

@@ -22,6 +22,9 @@ public:
     uint64_t suppressed() const;
 
     static void install();
+    // Messages of any level up to information that libavutil logged on the calling thread so far (those of
+    // a decoder running on it: a decoder that complains or conceals may change rows it reported final).
+    static uint64_t messagesOnThisThread();
 
 private:
     mutable std::mutex m_mutex;

@@ -150,3 +150,22 @@ bool PictureScaler::scale(const AVFrame* picture, AVPixelFormat format, int widt
         clearBorders(pixels, stride);
     return done;
 }
+
+int PictureScaler::scaleRows(const PictureBand& band, AVPixelFormat format, int width, int height, uint8_t* pixels,
+                             int stride, int converted)
+{
+    if (band.rows <= 0 || band.width <= 0 || band.height <= 0 || width <= 0 || height <= 0 || !pixels)
+        return -1;
+    const Key key{band.width, band.height, band.format, format, width, height, false};
+    if ((!m_prepared || !(key == m_key)) && !prepare(key))
+        return -1;
+    if (!m_fused)
+        return -1;
+    const int chromaRows = band.complete() ? (band.height + 1) / 2 : band.rows / 2;
+    const int ready = m_fused->rowsWithin(band.rows, chromaRows);
+    if (ready <= converted)
+        return converted;
+    m_fused->convertRows(band.planes, band.strides, pixels + long(m_placement.x) * m_bytesPerPixel, stride,
+                         converted, ready);
+    return ready;
+}

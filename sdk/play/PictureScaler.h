@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FusedConverter.h"
+#include "PictureBand.h"
 #include "PicturePlacement.h"
 #include "RowResampler.h"
 
@@ -30,6 +31,11 @@ public:
     // smooth: the better filter at any cost, otherwise the cheapest within the tolerance.
     bool scale(const AVFrame* picture, AVPixelFormat format, int width, int height, bool smooth, uint8_t* pixels,
                int stride);
+    // Part of what scale() at fast quality writes, for a picture still being decoded: the output rows from
+    // `converted` on that read only the band's final rows. Only on the one-pass path; returns how many output
+    // rows, from the first, are converted then, or -1 (nothing written) when the picture takes another path.
+    int scaleRows(const PictureBand& band, AVPixelFormat format, int width, int height, uint8_t* pixels, int stride,
+                  int converted);
     void reset();
     // Whether the target's columns beside the picture are shown, and so made black with every picture (by
     // default); a caller that shows only the placement's columns turns it off.

@@ -96,10 +96,85 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs,
         if (m_sendTimes.size() > kMaxUnitsInFlight)
             m_sendTimes.pop_front();
     }
+    if (m_bandListener) {
+        voidBand();
+        m_bandVoid = false;
+        m_logMark = DecoderLog::messagesOnThisThread();
+    }
     avcodec_send_packet(m_context, m_packet); // a damaged unit is refused; later ones still decode
     av_packet_unref(m_packet);
     receive(pictures);
+    if (m_bandListener && DecoderLog::messagesOnThisThread() != m_logMark)
+        voidBand();
     return true;
+}
+
+void VideoDecoder::reportBands(BandListener listener, size_t minPictureBytes)
+{
+    m_bandListener = std::move(listener);
+    m_bandMinBytes = minPictureBytes;
+    m_band = PictureBand();
+    if (!m_context)
+        return;
+    m_context->opaque = m_bandListener ? this : nullptr;
+    m_context->draw_horiz_band = m_bandListener ? onBand : nullptr;
+    m_context->slice_flags = m_bandListener ? SLICE_FLAG_CODED_ORDER : 0;
+}
+
+void VideoDecoder::onBand(AVCodecContext* context, const AVFrame* picture, int* /*offset*/, int y, int type,
+                          int height)
+{
+    static_cast<VideoDecoder*>(context->opaque)->band(picture, y, type, height);
+}
+
+namespace {
+
+size_t planeBytes(const AVFrame* picture, int height)
+{
+    return size_t(picture->linesize[0]) * size_t(height) +
+           (size_t(picture->linesize[1]) + size_t(picture->linesize[2])) * size_t((height + 1) / 2);
+}
+
+} // namespace
+
+// Bands come from the first row down, each right after the last, as rows of the picture become final.
+void VideoDecoder::band(const AVFrame* picture, int y, int type, int height)
+{
+    if (m_bandVoid || height <= 0)
+        return;
+    const bool fits = type == AV_PICTURE_STRUCTURE_FRAME && m_context->has_b_frames == 0 &&
+                      (picture->format == AV_PIX_FMT_YUV420P || picture->format == AV_PIX_FMT_YUVJ420P);
+    if (!fits || y != m_band.rows || DecoderLog::messagesOnThisThread() != m_logMark) {
+        voidBand();
+        return;
+    }
+    if (y == 0) {
+        if (planeBytes(picture, m_context->height) < m_bandMinBytes) {
+            voidBand();
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            m_band.planes[i] = picture->data[i];
+            m_band.strides[i] = picture->linesize[i];
+        }
+        m_band.width = m_context->width;
+        m_band.height = m_context->height;
+        m_band.format = picture->format;
+    } else if (picture->data[0] != m_band.planes[0]) {
+        voidBand();
+        return;
+    }
+    m_band.rows = std::min(y + height, m_band.height);
+    m_bandListener(m_band);
+}
+
+void VideoDecoder::voidBand()
+{
+    m_bandVoid = true;
+    if (m_band.rows == 0)
+        return;
+    m_band = PictureBand();
+    m_bandListener(m_band);
 }
 
 // The unit's bytes in the kept buffer, unless the decoder still holds a reference to it.
@@ -147,6 +222,8 @@ void VideoDecoder::receive(std::vector<DecodedPicture>& pictures)
             av_frame_free(&frame);
             continue;
         }
+        if (frame->decode_error_flags || (frame->flags & AV_FRAME_FLAG_CORRUPT))
+            voidBand(); // concealed: rows changed after their band
         DecodedPicture picture;
         picture.frame = frame;
         if (frame->pts != AV_NOPTS_VALUE) {

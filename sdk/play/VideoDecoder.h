@@ -1,8 +1,11 @@
 #pragma once
 
+#include "PictureBand.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -47,7 +50,18 @@ public:
     // The stream's frame interval from its SPS timing, 0 unknown.
     int64_t frameIntervalUs() const;
 
+    // Reports, while a unit is decoded, the rows of its picture that are final, from the first on, for frame
+    // pictures of at least minPictureBytes in their planes from a stream without reordering. A picture whose
+    // rows may still change after their band (a gap, a field, any message the decoder logs meanwhile, a
+    // concealed picture) is reported void again (rows 0), as is the previous one when the next unit's decode
+    // begins. The listener runs on the decoding thread, inside decode().
+    using BandListener = std::function<void(const PictureBand& band)>;
+    void reportBands(BandListener listener, size_t minPictureBytes);
+
 private:
+    static void onBand(AVCodecContext* context, const AVFrame* picture, int offset[], int y, int type, int height);
+    void band(const AVFrame* picture, int y, int type, int height);
+    void voidBand(); // the picture being reported is no longer final anywhere; no more bands for it
     void receive(std::vector<DecodedPicture>& pictures);
     bool fillPacket(const uint8_t* data, size_t size);
     bool admits(const uint8_t* data, size_t size); // the key-frame gate; notes the parameter sets it sees
@@ -60,4 +74,9 @@ private:
     bool m_haveSps = false; // parameter sets the decoder was given (libavcodec keeps them over a flush)
     bool m_havePps = false;
     std::deque<std::pair<int64_t, int64_t>> m_sendTimes; // (timestamp, send time) of units in the decoder
+    BandListener m_bandListener;
+    size_t m_bandMinBytes = 0;
+    PictureBand m_band;       // of the unit being decoded
+    bool m_bandVoid = false;  // no more bands in this unit
+    uint64_t m_logMark = 0;   // messages logged on this thread when the unit's decode began
 };

@@ -72,6 +72,34 @@ struct X11Output::State
     int putsInFlight = 0;      // XShm puts the server may still be reading the image for
 
     PictureScaler scaler;
+    // The image holds output rows [0, bandRows) of the band's picture, converted as it was decoded.
+    PictureBand band;
+    int bandRows = 0;
+    bool bandRefused = false; // the rest of this picture's bands are not taken
+    int shownAsDecoded = 0;
+
+    void forgetBand()
+    {
+        band = PictureBand();
+        bandRows = 0;
+    }
+
+    // No put in flight after the completions the server has sent so far are taken; never waits.
+    bool imageFree()
+    {
+        XEvent event;
+        while (putsInFlight > 0 && completionEvent >= 0 && XCheckTypedEvent(display, completionEvent, &event))
+            --putsInFlight;
+        return putsInFlight == 0;
+    }
+
+    // Whether the image holds the whole picture as show() would convert it now.
+    bool holdsWhole(const AVFrame* picture, bool smooth) const
+    {
+        return band.complete() && band.of(picture->data, picture->linesize) && band.width == picture->width &&
+               band.height == picture->height && band.format == picture->format && !smooth && image &&
+               imageWidth == width && imageHeight == height && bandRows == scaler.placement().height;
+    }
 
     State() { scaler.setBordersShown(false); } // only the picture's columns are sent
 
@@ -355,6 +383,16 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
 {
     if (!isOpen() || !picture)
         return;
+    const bool converted = d->holdsWhole(picture, smoothScaling);
+    d->forgetBand();
+    if (converted) {
+        ++d->shownAsDecoded;
+        d->drawnX = d->scaler.placement().x;
+        d->drawnWidth = d->scaler.placement().width;
+        d->imageValid = true;
+        d->put();
+        return;
+    }
     const int w = d->width, h = d->height;
     if ((!d->image || d->imageWidth != w || d->imageHeight != h) && !d->createImage(w, h))
         return;
@@ -374,8 +412,45 @@ void X11Output::redraw(const AVFrame* picture, bool smoothScaling)
 {
     if (!isOpen())
         return;
+    d->forgetBand();
     if (d->imageValid && d->imageWidth == d->width && d->imageHeight == d->height)
         d->put();
     else if (picture)
         show(picture, smoothScaling);
+}
+
+int X11Output::picturesShownAsDecoded() const
+{
+    return d->shownAsDecoded;
+}
+
+void X11Output::band(const PictureBand& band, bool smoothScaling)
+{
+    if (band.rows == 0) {
+        d->forgetBand();
+        d->bandRefused = false;
+        return;
+    }
+    if (d->bandRefused || !isOpen())
+        return;
+    if (d->band.rows > 0 && !d->band.of(band.planes, band.strides))
+        d->forgetBand(); // another picture
+    const bool starting = d->band.rows == 0;
+    if (starting && (smoothScaling || !d->image || d->imageWidth != d->width || d->imageHeight != d->height ||
+                     !d->imageFree())) {
+        d->bandRefused = true;
+        return;
+    }
+    const int rows = d->scaler.scaleRows(band, d->pixelFormat, d->imageWidth, d->imageHeight,
+                                         reinterpret_cast<uint8_t*>(d->image->data), d->image->bytes_per_line,
+                                         d->bandRows);
+    if (rows < 0) {
+        d->forgetBand();
+        d->bandRefused = true;
+        return;
+    }
+    if (rows > d->bandRows)
+        d->imageValid = false; // no longer the picture shown last
+    d->band = band;
+    d->bandRows = rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureBand.h"
+
 #include <kelmplay.h>
 
 #include <cstdint>
@@ -31,6 +33,11 @@ public:
     // Scales the picture to the window and sends it to the server without waiting; keeps it for redraws.
     void show(const AVFrame* picture, bool smoothScaling);
     void redraw(const AVFrame* picture, bool smoothScaling);
+    // The final rows of a picture being decoded: converted into the image at once, while they are still in
+    // the cache, when show() would convert it in one pass into an image of the window's size that the server
+    // is done with; show() of that picture then only sends the image. Never waits.
+    void band(const PictureBand& band, bool smoothScaling);
+    int picturesShownAsDecoded() const; // shown without converting them again
     // A picture sent is still being drawn (its completion event has not been handled yet).
     bool drawPending() const;
     void finishDrawing(); // waits for the server to have drawn everything sent
