@@ -100,6 +100,9 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size, int64_t timestampUs,
         voidBand();
         m_bandVoid = false;
         m_logMark = DecoderLog::messagesOnThisThread();
+        // Smaller pictures decode as without bands (the size is the stream's so far, 0 before its first SPS).
+        const size_t bytes = size_t(m_context->width) * size_t(m_context->height) * 3 / 2;
+        m_context->draw_horiz_band = bytes > 0 && bytes >= m_bandMinBytes ? onBand : nullptr;
     }
     avcodec_send_packet(m_context, m_packet); // a damaged unit is refused; later ones still decode
     av_packet_unref(m_packet);
@@ -117,7 +120,7 @@ void VideoDecoder::reportBands(BandListener listener, size_t minPictureBytes)
     if (!m_context)
         return;
     m_context->opaque = m_bandListener ? this : nullptr;
-    m_context->draw_horiz_band = m_bandListener ? onBand : nullptr;
+    m_context->draw_horiz_band = nullptr; // set per unit, for the stream's picture size
     m_context->slice_flags = m_bandListener ? SLICE_FLAG_CODED_ORDER : 0;
 }
 
@@ -126,16 +129,6 @@ void VideoDecoder::onBand(AVCodecContext* context, const AVFrame* picture, int* 
 {
     static_cast<VideoDecoder*>(context->opaque)->band(picture, y, type, height);
 }
-
-namespace {
-
-size_t planeBytes(const AVFrame* picture, int height)
-{
-    return size_t(picture->linesize[0]) * size_t(height) +
-           (size_t(picture->linesize[1]) + size_t(picture->linesize[2])) * size_t((height + 1) / 2);
-}
-
-} // namespace
 
 // Bands come from the first row down, each right after the last, as rows of the picture become final.
 void VideoDecoder::band(const AVFrame* picture, int y, int type, int height)
@@ -149,10 +142,6 @@ void VideoDecoder::band(const AVFrame* picture, int y, int type, int height)
         return;
     }
     if (y == 0) {
-        if (planeBytes(picture, m_context->height) < m_bandMinBytes) {
-            voidBand();
-            return;
-        }
         for (int i = 0; i < 3; ++i) {
             m_band.planes[i] = picture->data[i];
             m_band.strides[i] = picture->linesize[i];

@@ -51,7 +51,7 @@ public:
     int64_t frameIntervalUs() const;
 
     // Reports, while a unit is decoded, the rows of its picture that are final, from the first on, for frame
-    // pictures of at least minPictureBytes in their planes from a stream without reordering. A picture whose
+    // pictures of at least minPictureBytes (width x height x 1.5, 4:2:0) from a stream without reordering. A picture whose
     // rows may still change after their band (a gap, a field, any message the decoder logs meanwhile, a
     // concealed picture) is reported void again (rows 0), as is the previous one when the next unit's decode
     // begins. The listener runs on the decoding thread, inside decode().

@@ -363,13 +363,14 @@ void tst_BandConversion::picturesThatMayChangeEndVoid()
     std::vector<DecodedPicture> pictures;
     int complained = 0;
     for (const Unit& unit : units) {
+        const bool first = &unit == &units.front(); // the stream's picture size is not known before it
         reports.clear();
         const uint64_t logged = DecoderLog::messagesOnThisThread();
         decoder.decode(reinterpret_cast<const uint8_t*>(unit.data.constData()), size_t(unit.data.size()),
                        unit.timestampUs, 0, pictures);
         QVERIFY(!pictures.empty());
         const AVFrame* picture = pictures.back().frame;
-        if (!reported) {
+        if (!reported || first) {
             QVERIFY(reports.empty());
         } else if (DecoderLog::messagesOnThisThread() != logged) {
             ++complained;
