@@ -385,6 +385,20 @@ void PlayerPort::noteShown(int64_t nowUs, int64_t sendTimeUs)
     }
 }
 
+bool PlayerPort::liveMode()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_mode == PLAY_STREAM_REALTIME;
+}
+
+// Live pictures larger than the core's L2 are converted band by band as they are decoded: once the decode
+// ends, much of such a picture has left the cache again.
+size_t PlayerPort::pictureBytesForBands()
+{
+    const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return (l2 > 0 ? size_t(l2) : size_t(1) << 20) + 1;
+}
+
 void PlayerPort::run(PLAY_HWND window, uint64_t session)
 {
     char name[16];
@@ -410,9 +424,12 @@ void PlayerPort::run(PLAY_HWND window, uint64_t session)
     std::vector<DecodedPicture> pictures;
     AccessUnit unit; // its buffer serves every unit
     bool justShown = false;
+    bool smooth = false;
+    if (liveMode())
+        decoder.reportBands([&](const PictureBand& band) { output.band(band, smooth); }, pictureBytesForBands());
 
     for (;;) {
-        bool live, paused, smooth, refresh;
+        bool live, paused, refresh;
         int step, fluency, wakeFd;
         int64_t lastRefusalUs;
         {

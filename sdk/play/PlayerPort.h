@@ -55,6 +55,8 @@ private:
     };
 
     void run(PLAY_HWND window, uint64_t session);
+    bool liveMode();
+    static size_t pictureBytesForBands();
     bool acceptLive(const uint8_t* data, uint32_t size); // under m_mutex
     uint64_t waitingBytes() const;                       // under m_mutex: what the buffer bound applies to
     void stopThread(std::unique_lock<std::mutex>& control);
