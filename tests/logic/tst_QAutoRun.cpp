@@ -218,6 +218,12 @@ public:
         return int(std::count_if(m_sdkAnswers.cbegin(), m_sdkAnswers.cend(),
                                  [](const SdkAnswer& sdk) { return sdk.held; }));
     }
+    // Answers the SDK has yet to hand to the queue (held or not), the one being handed included.
+    int undeliveredAnswers()
+    {
+        std::unique_lock<std::mutex> locker(m_mutex);
+        return int(m_sdkAnswers.size()) + (m_delivering != 0 ? 1 : 0);
+    }
     int maxOfOneDevice()
     {
         std::unique_lock<std::mutex> locker(m_mutex);
@@ -670,6 +676,7 @@ private slots:
         queueLogin(kB);
         QTRY_COMPARE(m_service->attemptsOf(kA), 1);
         QTRY_COMPARE(m_service->attemptsOf(kB), 1); // its failed test
+        QTRY_COMPARE(m_service->undeliveredAnswers(), 0); // A's answer is the queue's before a slot frees
         m_service->releaseQueries(5);
         QTRY_VERIFY(m_service->loggedIn(kA) && m_service->loggedIn(2004));
         QCOMPARE(m_service->completedIds(), (QList<quint32>{2001, kA, 2002, 2003, 2004}));
