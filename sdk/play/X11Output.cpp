@@ -103,6 +103,15 @@ struct X11Output::State
 
     State() { scaler.setBordersShown(false); } // only the picture's columns are sent
 
+    // The image now holds the picture as the scaler placed it: sends its columns.
+    void putPlaced()
+    {
+        drawnX = scaler.placement().x;
+        drawnWidth = scaler.placement().width;
+        imageValid = true;
+        put();
+    }
+
     bool failed()
     {
         XSync(display, False);
@@ -387,10 +396,7 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
     d->forgetBand();
     if (converted) {
         ++d->shownAsDecoded;
-        d->drawnX = d->scaler.placement().x;
-        d->drawnWidth = d->scaler.placement().width;
-        d->imageValid = true;
-        d->put();
+        d->putPlaced();
         return;
     }
     const int w = d->width, h = d->height;
@@ -402,10 +408,7 @@ void X11Output::show(const AVFrame* picture, bool smoothScaling)
     if (!d->scaler.scale(picture, d->pixelFormat, w, h, smoothScaling, reinterpret_cast<uint8_t*>(d->image->data),
                          d->image->bytes_per_line))
         return;
-    d->drawnX = d->scaler.placement().x;
-    d->drawnWidth = d->scaler.placement().width;
-    d->imageValid = true;
-    d->put();
+    d->putPlaced();
 }
 
 void X11Output::redraw(const AVFrame* picture, bool smoothScaling)
